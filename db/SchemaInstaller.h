@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+
+// The scripts that make an empty database into one the program can use, in the
+// order they run: tables, constraints, server objects, seed rows.
+QStringList scriptNames();
+QString scriptText(const QString& name);
+
+// Runs every script on an attached, empty database.
+void install(platform::db::Database& db);
+
+// Creates the database file and installs the schema and seed in it.
+// Throws DatabaseError; a failed install leaves no file behind.
+void createDatabase(const QString& name, const platform::db::Database::Options& options = {});
+
+} // namespace schema

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QString>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace platform::db {
+
+class Transaction;
+
+// How to attach: the account and the connection character set.
+struct ConnectOptions {
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("masterkey");
+    QString charset = QStringLiteral("ISO8859_1");
+    QString role;
+};
+
+// One attachment to a Firebird database.
+// A name without a host ("/data/estoque.fdb", "C:\dados\estoque.fdb") opens the
+// file in-process through the embedded engine; "host:path" (or "host/port:path")
+// goes to a Firebird server.
+class Database {
+public:
+    using Options = ConnectOptions;
+
+    Database() = default;
+    explicit Database(const QString& name, Options options = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setDatabaseName(const QString& name) { name_ = name; }
+    const QString& databaseName() const { return name_; }
+    void setOptions(const Options& options) { options_ = options; }
+    const Options& options() const { return options_; }
+
+    // Attaches. Throws DatabaseError (kind Connection) with the server's message.
+    void open();
+    // Rolls back every active transaction of this attachment and detaches. Never throws.
+    void close();
+    bool isConnected() const { return attachment_ != nullptr; }
+
+    // Creates a new, empty database file (page size 8192, dialect 3, default character set ISO8859_1).
+    static void create(const QString& name, const Options& options = {});
+    // Drops a database (the file is removed by the engine). Throws DatabaseError.
+    static void drop(const QString& name, const Options& options = {});
+
+    // True when name designates a server ("host:path"); false for a local file path, Windows drive letters included.
+    static bool isRemoteName(const QString& name);
+
+    Firebird::IAttachment* attachment() const;           // throws when not connected
+    Firebird::IAttachment* attachmentOrNull() const { return attachment_; }
+    // Changes every time the database is attached again; statements prepared before are stale.
+    unsigned generation() const { return generation_; }
+
+private:
+    friend class Transaction;
+    void registerTransaction(Transaction* t);
+    void unregisterTransaction(Transaction* t);
+
+    QString name_;
+    Options options_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    unsigned generation_ = 0;
+    std::vector<Transaction*> transactions_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,130 @@
+#include "Transaction.h"
+
+#include "Database.h"
+#include "FbApi.h"
+#include "Query.h"
+
+#include <algorithm>
+
+namespace platform::db {
+
+using namespace Firebird;
+
+Transaction::Transaction(Database& db) : db_(&db)
+{
+    db_->registerTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    try {
+        if (isActive())
+            rollback();
+    } catch (...) {
+    }
+    for (Query* q : std::vector<Query*>(cursors_))
+        q->cursorLost();
+    db_->unregisterTransaction(this);
+}
+
+void Transaction::start()
+{
+    if (tra_)
+        throw DatabaseError::misuse(QStringLiteral("Transaction is already active"));
+    static const unsigned char tpb[] = {
+        isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
+    };
+    fb::Status st;
+    ITransaction* t = db_->attachment()->startTransaction(&st, sizeof tpb, tpb);
+    fb::check(st);
+    tra_ = t;
+}
+
+void Transaction::ensureStarted()
+{
+    if (!tra_)
+        start();
+}
+
+void Transaction::commit()
+{
+    if (!tra_)
+        return;
+    closeCursors();
+    fb::Status st;
+    tra_->commit(&st);
+    fb::check(st);
+    tra_ = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    if (!tra_)
+        return;
+    fb::Status st;
+    tra_->commitRetaining(&st);
+    fb::check(st);
+}
+
+void Transaction::rollback()
+{
+    if (!tra_)
+        return;
+    closeCursors();
+    fb::Status st;
+    tra_->rollback(&st);
+    if (st.failed()) {
+        // A lost connection cannot roll back; the server does it. Forget the handle either way.
+        DatabaseError e = fb::toError(st);
+        tra_->release();
+        tra_ = nullptr;
+        throw e;
+    }
+    tra_ = nullptr;
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!tra_)
+        return;
+    fb::Status st;
+    tra_->rollbackRetaining(&st);
+    fb::check(st);
+}
+
+ITransaction* Transaction::handle()
+{
+    ensureStarted();
+    return tra_;
+}
+
+void Transaction::registerCursor(Query* q)
+{
+    if (std::find(cursors_.begin(), cursors_.end(), q) == cursors_.end())
+        cursors_.push_back(q);
+}
+
+void Transaction::unregisterCursor(Query* q)
+{
+    cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), q), cursors_.end());
+}
+
+void Transaction::closeCursors()
+{
+    for (Query* q : std::vector<Query*>(cursors_))
+        q->close();
+    cursors_.clear();
+}
+
+void Transaction::lostAttachment()
+{
+    for (Query* q : std::vector<Query*>(cursors_))
+        q->cursorLost();
+    cursors_.clear();
+    if (tra_) {
+        tra_->release();
+        tra_ = nullptr;
+    }
+}
+
+} // namespace platform::db

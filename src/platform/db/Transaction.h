@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace platform::db {
+
+class Database;
+class Query;
+
+// A transaction on one attachment: read committed, record version, no wait.
+// It starts on demand (the first statement run on it starts it), and several
+// transactions may be active on the same attachment at once.
+// A commit or rollback closes every cursor still open on it; a commit
+// retaining keeps the transaction and its cursors.
+// Destroying an active transaction rolls it back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Database& database() const { return *db_; }
+
+    void start();            // throws when already active
+    void ensureStarted();    // starts when not active
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+    bool isActive() const { return tra_ != nullptr; }
+
+    Firebird::ITransaction* handle();
+
+private:
+    friend class Database;
+    friend class Query;
+    void registerCursor(Query* q);
+    void unregisterCursor(Query* q);
+    void closeCursors();
+    void lostAttachment(); // the attachment went away: forget the handle
+
+    Database* db_;
+    Firebird::ITransaction* tra_ = nullptr;
+    std::vector<Query*> cursors_;
+};
+
+} // namespace platform::db
