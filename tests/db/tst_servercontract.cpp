@@ -157,6 +157,16 @@ private slots:
         QCOMPARE(scalar("select count(*) from MOV_EST_ARMAZENA").toInteger(), 5);
     }
 
+    void duplicateBalanceRowsMoveOnce()
+    {
+        // Two rows for the same five values (as a recalculation may leave): a line moves their sum once.
+        for (int i = 0; i < 2; ++i)
+            exec("insert into MOV_EST_ARMAZENA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,"
+                 " ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA) values (1, 1, 1, 'D', -9, 5)");
+        line(1, 1, "D", -9, "2", -1);
+        QCOMPARE(scalar("select sum(QT_EST_ARMAZENA) from MOV_EST_ARMAZENA where NO_LOTE = 'D'"), qty("8"));
+    }
+
     void balanceVisibleToAnotherTransactionAfterCommit()
     {
         Transaction reader(fx->db());

@@ -16,7 +16,7 @@ class Transaction;
 // How to attach: the account and the connection character set.
 struct ConnectOptions {
     QString user = QStringLiteral("SYSDBA");
-    QString password = QStringLiteral("masterkey");
+    QString password = QStringLiteral("bluehorse");
     QString charset = QStringLiteral("ISO8859_1");
     QString role;
 };

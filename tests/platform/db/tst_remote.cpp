@@ -29,7 +29,7 @@ private slots:
     {
         host = qEnvironmentVariable("ORVALEN_TEST_SERVER");
         dir = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
-        password = qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "masterkey");
+        password = qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
         if (host.isEmpty() || dir.isEmpty())
             QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
         QFile::remove(dir + "/remote_test.fdb");
