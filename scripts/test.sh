@@ -11,7 +11,7 @@ SERVER_PID=""
 SERVER_DIR=""
 cleanup() {
   if [ -n "$SERVER_PID" ]; then
-    kill "$SERVER_PID" 2>/dev/null || true
+    as_root kill "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
   fi
   [ -n "$SERVER_DIR" ] && rm -rf "$SERVER_DIR"
@@ -31,7 +31,11 @@ start_server() {
     local secdb=/var/lib/firebird/3.0/system/security3.fdb
     printf "create or alter user SYSDBA password 'bluehorse' using plugin Srp;\ncommit;\n" \
       | as_root isql-fb -q -user SYSDBA "$secdb" >/dev/null
-    as_root /usr/sbin/firebird >"$BUILD/firebird-server.log" 2>&1 &
+    if [ "$(id -u)" = 0 ]; then
+      /usr/sbin/firebird >"$BUILD/firebird-server.log" 2>&1 &
+    else
+      sudo /usr/sbin/firebird >"$BUILD/firebird-server.log" 2>&1 &
+    fi
     SERVER_PID=$!
     for _ in $(seq 1 50); do port_open && break; sleep 0.2; done
   fi
