@@ -158,6 +158,7 @@ struct Query::Impl {
     std::vector<Slot> outSlots;
     std::vector<unsigned char> outBuf;
     std::vector<Column> columns;
+    std::vector<RawColumn> raw;
     bool utf8 = false;
 
     void releaseAll()
@@ -189,6 +190,7 @@ struct Query::Impl {
         inSlots.clear();
         outSlots.clear();
         columns.clear();
+        raw.clear();
     }
 
     QByteArray encode(const QString& s) const { return utf8 ? s.toUtf8() : s.toLatin1(); }
@@ -335,6 +337,14 @@ void Query::ensurePrepared()
         }
         if ((c.type == Column::Type::Char || c.type == Column::Type::Varchar) && s.charset == CS_UTF8)
             c.length = int(s.length / 4);
+        RawColumn r;
+        r.type = c.type;
+        r.width = s.length;
+        r.scale = -s.scale;
+        r.bytes = s.charset == CS_OCTETS;
+        r.offset = s.offset;
+        r.nullOffset = s.nullOffset;
+        d_->raw.push_back(r);
         d_->columns.push_back(std::move(c));
     }
 }
@@ -705,6 +715,14 @@ bool Query::runTransactionControl()
 
 bool Query::next()
 {
+    if (!nextRaw())
+        return false;
+    fetchRow();
+    return true;
+}
+
+bool Query::nextRaw()
+{
     if (!d_->rs || eof_) {
         eof_ = true;
         return false;
@@ -716,122 +734,109 @@ bool Query::next()
         eof_ = true;
         return false;
     }
-    fetchRow();
     return true;
+}
+
+const std::vector<RawColumn>& Query::rawColumns()
+{
+    ensurePrepared();
+    return d_->raw;
+}
+
+const unsigned char* Query::rawRow() const
+{
+    return d_->outBuf.data();
 }
 
 void Query::fetchRow()
 {
-    Impl& d = *d_;
-    const unsigned char* buf = d.outBuf.data();
-    const size_t n = d.outSlots.size();
+    const size_t n = d_->outSlots.size();
     row_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Slot& s = d.outSlots[i];
-        if (readAt<std::int16_t>(buf, s.nullOffset)) {
-            row_[i] = Value();
-            continue;
-        }
-        switch (s.type) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            std::int64_t v = s.type == SQL_SHORT ? readAt<std::int16_t>(buf, s.offset)
-                           : s.type == SQL_LONG  ? readAt<std::int32_t>(buf, s.offset)
-                                                 : readAt<std::int64_t>(buf, s.offset);
-            if (s.scale < 0)
-                row_[i] = Decimal(v, -s.scale);
-            else if (s.scale > 0)
-                row_[i] = v * pow10i(s.scale);
-            else
-                row_[i] = v;
-            break;
-        }
-        case SQL_TEXT: {
-            const char* p = reinterpret_cast<const char*>(buf + s.offset);
-            if (s.charset == CS_OCTETS) {
-                row_[i] = QByteArray(p, int(s.length));
+    for (size_t i = 0; i < n; ++i)
+        row_[i] = decode(int(i));
+}
+
+Value Query::decode(int index) const
+{
+    const Impl& d = *d_;
+    const unsigned char* buf = d.outBuf.data();
+    const Slot& s = d.outSlots.at(size_t(index));
+    if (readAt<std::int16_t>(buf, s.nullOffset))
+        return Value();
+    switch (s.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const std::int64_t v = s.type == SQL_SHORT ? readAt<std::int16_t>(buf, s.offset)
+                             : s.type == SQL_LONG  ? readAt<std::int32_t>(buf, s.offset)
+                                                   : readAt<std::int64_t>(buf, s.offset);
+        if (s.scale < 0)
+            return Decimal(v, -s.scale);
+        if (s.scale > 0)
+            return Value(v * pow10i(s.scale));
+        return Value(v);
+    }
+    case SQL_TEXT: {
+        const char* p = reinterpret_cast<const char*>(buf + s.offset);
+        if (s.charset == CS_OCTETS)
+            return QByteArray(p, int(s.length));
+        int len = int(s.length);
+        while (len > 0 && p[len - 1] == ' ')
+            --len;
+        return d.decode(p, len);
+    }
+    case SQL_VARYING: {
+        const std::uint16_t len = readAt<std::uint16_t>(buf, s.offset);
+        const char* p = reinterpret_cast<const char*>(buf + s.offset + 2);
+        if (s.charset == CS_OCTETS)
+            return QByteArray(p, len);
+        return d.decode(p, len);
+    }
+    case SQL_TYPE_DATE:
+        return dateFromServer(readAt<ISC_DATE>(buf, s.offset));
+    case SQL_TYPE_TIME:
+        return timeFromServer(readAt<ISC_TIME>(buf, s.offset));
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP ts = readAt<ISC_TIMESTAMP>(buf, s.offset);
+        return QDateTime(dateFromServer(ts.timestamp_date), timeFromServer(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return readAt<FB_BOOLEAN>(buf, s.offset) != FB_FALSE;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return readAt<double>(buf, s.offset);
+    case SQL_FLOAT:
+        return double(readAt<float>(buf, s.offset));
+    case SQL_BLOB: {
+        ISC_QUAD id = readAt<ISC_QUAD>(buf, s.offset);
+        fb::Status st;
+        IBlob* blob = tr_->database().attachment()->openBlob(&st, tr_->handle(), &id, 0, nullptr);
+        fb::check(st, sql_);
+        QByteArray data;
+        char chunk[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (st.failed()) {
+                DatabaseError e = fb::toError(st, sql_);
+                blob->release();
+                throw e;
+            }
+            if (r == IStatus::RESULT_NO_DATA)
                 break;
-            }
-            int len = int(s.length);
-            while (len > 0 && p[len - 1] == ' ')
-                --len;
-            row_[i] = d.decode(p, len);
-            break;
+            data.append(chunk, int(got));
         }
-        case SQL_VARYING: {
-            const std::uint16_t len = readAt<std::uint16_t>(buf, s.offset);
-            const char* p = reinterpret_cast<const char*>(buf + s.offset + 2);
-            if (s.charset == CS_OCTETS)
-                row_[i] = QByteArray(p, len);
-            else
-                row_[i] = d.decode(p, len);
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            unsigned y, m, dd;
-            fb::util()->decodeDate(readAt<ISC_DATE>(buf, s.offset), &y, &m, &dd);
-            row_[i] = QDate(int(y), int(m), int(dd));
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            unsigned h, mi, se, fr;
-            fb::util()->decodeTime(readAt<ISC_TIME>(buf, s.offset), &h, &mi, &se, &fr);
-            row_[i] = QTime(int(h), int(mi), int(se), int(fr / 10));
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            const ISC_TIMESTAMP ts = readAt<ISC_TIMESTAMP>(buf, s.offset);
-            unsigned y, m, dd, h, mi, se, fr;
-            fb::util()->decodeDate(ts.timestamp_date, &y, &m, &dd);
-            fb::util()->decodeTime(ts.timestamp_time, &h, &mi, &se, &fr);
-            row_[i] = QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(se), int(fr / 10)));
-            break;
-        }
-        case SQL_BOOLEAN:
-            row_[i] = readAt<FB_BOOLEAN>(buf, s.offset) != FB_FALSE;
-            break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            row_[i] = readAt<double>(buf, s.offset);
-            break;
-        case SQL_FLOAT:
-            row_[i] = double(readAt<float>(buf, s.offset));
-            break;
-        case SQL_BLOB: {
-            ISC_QUAD id = readAt<ISC_QUAD>(buf, s.offset);
-            fb::Status st;
-            IBlob* blob = tr_->database().attachment()->openBlob(&st, tr_->handle(), &id, 0, nullptr);
-            fb::check(st, sql_);
-            QByteArray data;
-            char chunk[32768];
-            for (;;) {
-                unsigned got = 0;
-                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                if (st.failed()) {
-                    DatabaseError e = fb::toError(st, sql_);
-                    blob->release();
-                    throw e;
-                }
-                if (r == IStatus::RESULT_NO_DATA)
-                    break;
-                data.append(chunk, int(got));
-            }
-            blob->close(&st);
-            if (st.failed())
-                st.init();
-            if (s.subType == 1)
-                row_[i] = d.decode(data.constData(), int(data.size()));
-            else
-                row_[i] = data;
-            break;
-        }
-        case SQL_NULL:
-            row_[i] = Value();
-            break;
-        default:
-            throw DatabaseError::misuse(QStringLiteral("Unsupported column type %1").arg(s.type), sql_);
-        }
+        blob->close(&st);
+        if (st.failed())
+            blob->release();
+        if (s.subType == 1)
+            return d.decode(data.constData(), int(data.size()));
+        return data;
+    }
+    case SQL_NULL:
+        return Value();
+    default:
+        throw DatabaseError::misuse(QStringLiteral("Unsupported column type %1").arg(s.type), sql_);
     }
 }
 

@@ -26,6 +26,17 @@ struct Column {
 
 using Row = std::vector<Value>;
 
+// Where a column sits in the fetched message, for callers that keep rows in a
+// compact form of their own (datasets) instead of decoding every value.
+struct RawColumn {
+    Column::Type type = Column::Type::Other;
+    unsigned width = 0;      // bytes of the value in the message (VARCHAR: its maximum, without the length word)
+    int scale = 0;           // decimals of a scaled integer
+    bool bytes = false;      // binary character data (OCTETS): decoded as bytes, not text
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
 // A statement on a transaction.
 //
 // Parameters are named in the text as :NAME (letters, digits, _ and $; outside
@@ -84,6 +95,18 @@ public:
     const Row& row() const { return row_; }
     const Value& value(int index) const;
     const Value& value(const QString& name) const;
+
+    // Low-level reading. nextRaw() fetches the next row without decoding it;
+    // rawRow() is the message it came in (laid out as rawColumns() says) and
+    // decode(i) turns one column of it into a Value (reading blobs).
+    // Dates are days as the server counts them (ISC_DATE, day 0 = 17.11.1858),
+    // times tenths of milliseconds since midnight, timestamps a date then a time.
+    bool nextRaw();
+    const std::vector<RawColumn>& rawColumns();
+    const unsigned char* rawRow() const;
+    Value decode(int index) const;
+    static QDate dateFromServer(std::int32_t days) { return QDate::fromJulianDay(days + 2400001); }
+    static QTime timeFromServer(std::uint32_t tenthsOfMs) { return QTime::fromMSecsSinceStartOfDay(int(tenthsOfMs / 10)); }
 
     // Runs one statement and returns nothing; convenience for scripts and tests.
     static void exec(Transaction& tr, const QString& sql);

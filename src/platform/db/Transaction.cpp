@@ -20,6 +20,8 @@ Transaction::~Transaction()
     try {
         if (isActive())
             rollback();
+        else
+            notifyEnd(); // datasets bound to it close
     } catch (...) {
     }
     for (Query* q : std::vector<Query*>(cursors_))
@@ -46,10 +48,30 @@ void Transaction::ensureStarted()
         start();
 }
 
+int Transaction::addEndListener(std::function<void()> listener)
+{
+    endListeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void Transaction::removeEndListener(int id)
+{
+    endListeners_.erase(std::remove_if(endListeners_.begin(), endListeners_.end(), [id](const auto& l) { return l.first == id; }),
+                        endListeners_.end());
+}
+
+void Transaction::notifyEnd()
+{
+    const auto listeners = endListeners_;
+    for (const auto& l : listeners)
+        l.second();
+}
+
 void Transaction::commit()
 {
     if (!tra_)
         return;
+    notifyEnd();
     closeCursors();
     fb::Status st;
     tra_->commit(&st);
@@ -70,6 +92,7 @@ void Transaction::rollback()
 {
     if (!tra_)
         return;
+    notifyEnd();
     closeCursors();
     fb::Status st;
     tra_->rollback(&st);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace Firebird {
@@ -36,6 +37,11 @@ public:
 
     Firebird::ITransaction* handle();
 
+    // Called when the transaction ends (commit or rollback, not the retaining
+    // kinds, nor the end of the attachment): datasets bound to it close then.
+    int addEndListener(std::function<void()> listener);
+    void removeEndListener(int id);
+
 private:
     friend class Database;
     friend class Query;
@@ -47,6 +53,9 @@ private:
     Database* db_;
     Firebird::ITransaction* tra_ = nullptr;
     std::vector<Query*> cursors_;
+    std::vector<std::pair<int, std::function<void()>>> endListeners_;
+    int nextListener_ = 1;
+    void notifyEnd();
 };
 
 } // namespace platform::db

@@ -1,0 +1,76 @@
+#pragma once
+
+// Text and number routines shared by many screens: number notation
+// conversions, text cleaning for labels, file names and lot numbers, the
+// Brazilian tax-number mask and CPF check, and a few small text helpers.
+// The routines keep no state; none of them raises an error except
+// RetornaCampo. Character positions count UTF-16 units.
+
+#include <QString>
+#include <stdexcept>
+
+// Raised by RetornaCampo when the asked field does not exist.
+class ErroCampoNaoEncontrado : public std::runtime_error {
+public:
+    ErroCampoNaoEncontrado();
+    // The message shown to the user, "Campo não encontrado.".
+    static QString mensagem();
+};
+
+// Brazilian number text ("1.234,56") to SQL notation ("1234.56"): every comma
+// becomes a point, every point is dropped, everything else is copied.
+QString ConverteNumeroSQL(const QString& texto);
+
+// Exchanges commas and points character by character (a screen number mask
+// "###,##0.00" becomes the spreadsheet notation "###.##0,00").
+QString TrocaPontoVirgula(const QString& texto);
+
+// Field n (from 1) of a text whose fields are separated by a one-character
+// separator. Fields may be empty; a separator of any other length never
+// matches, so the whole text is field 1. Throws ErroCampoNaoEncontrado when
+// there is no field n (n below 1 included).
+QString RetornaCampo(const QString& texto, int campo, const QString& separador);
+
+// The text repeated `vezes` times; 0 or less gives an empty text.
+QString RepeteTexto(const QString& texto, int vezes);
+
+// The text trimmed of characters up to U+0020 at both ends, then cut to its
+// rightmost `largura` characters or left-padded with "0" to `largura`.
+// A width of 0 or less gives an empty text.
+QString CompletaZeros(const QString& texto, int largura);
+
+// `seVerdadeiro` when the condition holds, `seFalso` otherwise.
+QString EscolheTexto(bool condicao, const QString& seVerdadeiro, const QString& seFalso);
+
+// The text without points, commas, slashes and hyphen-minus signs.
+QString RetiraPontuacao(const QString& texto);
+
+// Masks a CNPJ (14 or more characters after RetiraPontuacao and trimming:
+// 99.999.999/9999-99) or else a CPF (999.999.999-99). Pieces beyond the end
+// of the text are empty but keep their punctuation ("123" gives "123..-");
+// characters past the mask are dropped; an empty text gives an empty text.
+QString FormataCNPJCPF(const QString& texto);
+
+// The CPF check-digit rule on 11 digits without punctuation. Anything that is
+// not exactly the 9 digits read followed by their two check digits is false.
+bool ValidaCPF(const QString& texto);
+
+// Replaces the accented letters of the fixed accent table (Portuguese accents,
+// ª, º and °) by plain letters; ë, ñ and everything else are copied.
+QString RetiraAcentos(const QString& texto);
+
+// Removes every character of the fixed symbol set (punctuation and a few
+// Latin-1 signs and letters such as Æ, Ø, ß), then trims characters up to
+// U+0020 at both ends. Blanks, apostrophes, backslashes, digits and letters
+// stay.
+QString RetiraSimbolos(const QString& texto);
+
+// Lot number: ASCII letters upper-cased, then only A-Z, 0-9 and # * + - . / :
+// kept. The result may be empty.
+QString NormalizaLote(const QString& texto);
+
+// Upper case as the database function udf_upper computes it, so that typed
+// criteria match it: Latin-1 letters with an upper-case form inside Latin-1
+// are raised (a-z, à-ö, ø-þ); ß, ÿ and µ stay. Characters beyond Latin-1 take
+// their simple (one-character) upper-case mapping.
+QString MaiusculasLatin1(const QString& texto);

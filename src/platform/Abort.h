@@ -1,0 +1,15 @@
+#pragma once
+
+#include <exception>
+
+namespace platform {
+
+// The silent abort: a handler that refused an action (after showing its own
+// message) throws it to end the action. The event dispatch swallows it; nothing
+// reports it.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+} // namespace platform
