@@ -268,3 +268,53 @@ QString MaiusculasLatin1(const QString& texto)
     }
     return r;
 }
+
+// ---------------------------------------------------------------- query routines
+
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+platform::db::Transaction* transacaoGeral = nullptr;
+}
+
+void DefineTransacaoGeral(platform::db::Transaction* transacao)
+{
+    transacaoGeral = transacao;
+}
+
+platform::db::Transaction& TransacaoGeral()
+{
+    if (!transacaoGeral)
+        throw std::logic_error("the general transaction was not registered");
+    return *transacaoGeral;
+}
+
+static void preparaConsulta(platform::data::DataSet& consulta, const QString& comando)
+{
+    consulta.close();
+    consulta.setSql(QString());
+    consulta.setTransaction(&TransacaoGeral());
+    consulta.setSql(comando);
+}
+
+void AbreConsulta(platform::data::DataSet& consulta, const QString& comando)
+{
+    preparaConsulta(consulta, comando);
+    consulta.setFetchOnDemand(false);
+    consulta.open();
+}
+
+void ExecutaComando(platform::data::DataSet& consulta, const QString& comando, bool commit)
+{
+    preparaConsulta(consulta, comando);
+    consulta.execSql();
+    if (commit)
+        TransacaoGeral().commit();
+}
+
+std::int64_t ArredondaInteiro(const platform::db::Decimal& valor)
+{
+    return valor.rescaled(0).units();
+}

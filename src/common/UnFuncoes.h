@@ -74,3 +74,32 @@ QString NormalizaLote(const QString& texto);
 // are raised (a-z, à-ö, ø-þ); ß, ÿ and µ stay. Characters beyond Latin-1 take
 // their simple (one-character) upper-case mapping.
 QString MaiusculasLatin1(const QString& texto);
+
+// ---------------------------------------------------------------- query routines
+
+#include "platform/db/Decimal.h"
+
+namespace platform::data {
+class DataSet;
+}
+namespace platform::db {
+class Transaction;
+}
+
+// The general-purpose transaction on which ad-hoc statements run (the main
+// window's IBT_Gen). Its owner registers it; the query routines use it.
+void DefineTransacaoGeral(platform::db::Transaction* transacao);
+platform::db::Transaction& TransacaoGeral();
+
+// Closes the query, attaches it to the general transaction, sets the statement,
+// opens it and fetches every row, so that its record count is known at once.
+// Nothing is committed; a refused statement raises its database error.
+void AbreConsulta(platform::data::DataSet& consulta, const QString& comando);
+
+// As AbreConsulta up to the statement, then executes it. With `commit` the
+// general transaction is committed in full: it ends, and every query open on it
+// closes, whoever opened it. When the execution fails nothing is committed.
+void ExecutaComando(platform::data::DataSet& consulta, const QString& comando, bool commit);
+
+// A number rounded to a whole number, halves to the even neighbour.
+std::int64_t ArredondaInteiro(const platform::db::Decimal& valor);

@@ -563,6 +563,8 @@ bool DataSet::fetchMore(int count)
         if (!query_->nextRaw()) {
             allFetched_ = true;
             query_->close();
+            store_->squeeze();
+            view_.shrink_to_fit();
             break;
         }
         store_->appendFetched(*query_);
@@ -578,6 +580,18 @@ void DataSet::fetchAll()
     fetchMore(-1);
     if (filtered_)
         rebuildView();
+}
+
+void DataSet::execSql()
+{
+    if (!transaction_)
+        throw DataError(QStringLiteral("%1: Transação não atribuída").arg(objectName()));
+    close();
+    db::Query q(*transaction_, sql_);
+    for (const QString& p : q.paramNames())
+        q.setParam(p, param(p));
+    q.execute();
+    rowsAffected_ = q.rowsAffected();
 }
 
 void DataSet::open()
@@ -1462,6 +1476,11 @@ void DataSet::refreshRecord(const QString& sql)
 }
 
 void DataSet::afterRowsChanged() {}
+
+size_t DataSet::rowMemory() const
+{
+    return store_->memoryUsed() + view_.capacity() * sizeof(int);
+}
 
 // ----------------------------------------------------------------- MemDataSet
 

@@ -98,6 +98,9 @@ public:
 
     // --- open and close
     void open();
+    // Runs the statement (an insert, update, delete or procedure) without opening the dataset.
+    void execSql();
+    int rowsAffected() const { return rowsAffected_; }
     void close();
     bool isActive() const { return state_ != DataSetState::Inactive; }
     DataSetState state() const { return state_; }
@@ -188,6 +191,9 @@ public:
     void enableControls();
     bool controlsDisabled() const { return disabled_ > 0; }
 
+    // Bytes the rows take in memory (for the benchmarks).
+    size_t rowMemory() const;
+
     // Internal: current value of a field (used by Field).
     db::Value currentValue(const Field& f);
     void setCurrentValue(Field& f, const db::Value& v);
@@ -239,6 +245,7 @@ protected:
     bool fetchOnDemand_ = false;
     std::unique_ptr<db::Query> query_;
     bool allFetched_ = true;
+    int rowsAffected_ = 0;
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> ownedFields_;

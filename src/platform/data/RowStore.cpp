@@ -28,10 +28,7 @@ std::int64_t pow10i(int n)
 
 } // namespace
 
-RowStore::~RowStore()
-{
-    clear();
-}
+RowStore::~RowStore() = default;
 
 void RowStore::setColumns(const std::vector<db::RawColumn>& raw, bool utf8)
 {
@@ -146,7 +143,7 @@ void RowStore::appendFetched(db::Query& q)
     }
     // Give back what the upper bound of trimmed CHAR columns did not use.
     chunkUsed_ -= size - size_t(var - out);
-    rows_.push_back(Row{out, nullptr, nextId_++});
+    rows_.push_back(Row{out, nextId_++, false});
 }
 
 Value RowStore::decode(const char* p, int col) const
@@ -203,7 +200,7 @@ Value RowStore::value(int row, int col) const
 {
     const Row& r = rows_[size_t(row)];
     if (r.wide)
-        return (*r.wide)[size_t(col)];
+        return wide_.at(r.id)[size_t(col)];
     return decode(r.packed, col);
 }
 
@@ -211,7 +208,7 @@ std::vector<Value> RowStore::values(int row) const
 {
     const Row& r = rows_[size_t(row)];
     if (r.wide)
-        return *r.wide;
+        return wide_.at(r.id);
     std::vector<Value> out;
     out.resize(size_t(columnCount_));
     for (int c = 0; c < columnCount_; ++c)
@@ -222,7 +219,8 @@ std::vector<Value> RowStore::values(int row) const
 quint32 RowStore::insertValues(int at, std::vector<Value> values)
 {
     values.resize(size_t(columnCount_));
-    Row r{nullptr, new std::vector<Value>(std::move(values)), nextId_++};
+    Row r{nullptr, nextId_++, true};
+    wide_[r.id] = std::move(values);
     rows_.insert(rows_.begin() + at, r);
     return r.id;
 }
@@ -231,15 +229,14 @@ void RowStore::setValues(int i, std::vector<Value> values)
 {
     values.resize(size_t(columnCount_));
     Row& r = rows_[size_t(i)];
-    if (r.wide)
-        *r.wide = std::move(values);
-    else
-        r.wide = new std::vector<Value>(std::move(values));
+    wide_[r.id] = std::move(values);
+    r.wide = true;
 }
 
 void RowStore::remove(int i)
 {
-    delete rows_[size_t(i)].wide;
+    if (rows_[size_t(i)].wide)
+        wide_.erase(rows_[size_t(i)].id);
     rows_.erase(rows_.begin() + i);
 }
 
@@ -261,10 +258,15 @@ void RowStore::reorder(const std::vector<int>& order)
     rows_.swap(rows);
 }
 
+void RowStore::squeeze()
+{
+    rows_.shrink_to_fit();
+    blobs_.shrink_to_fit();
+}
+
 void RowStore::clear()
 {
-    for (Row& r : rows_)
-        delete r.wide;
+    wide_.clear();
     rows_.clear();
     chunks_.clear();
     chunkUsed_ = chunkSize_ = chunkBytes_ = 0;
@@ -274,9 +276,8 @@ void RowStore::clear()
 size_t RowStore::memoryUsed() const
 {
     size_t n = rows_.capacity() * sizeof(Row) + chunkBytes_ - (chunkSize_ - chunkUsed_);
-    for (const Row& r : rows_)
-        if (r.wide)
-            n += sizeof(std::vector<Value>) + r.wide->capacity() * sizeof(Value);
+    for (const auto& [id, v] : wide_)
+        n += sizeof(id) + sizeof(std::vector<Value>) + v.capacity() * sizeof(Value) + 2 * sizeof(void*);
     n += blobs_.capacity() * sizeof(Value);
     return n;
 }

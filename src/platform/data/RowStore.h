@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::data {
@@ -21,8 +22,8 @@ class RowStore {
 public:
     struct Row {
         const char* packed = nullptr;
-        std::vector<db::Value>* wide = nullptr;
         quint32 id = 0;
+        bool wide = false; // its values live in wide_ (created or changed in memory)
     };
 
     RowStore() = default;
@@ -46,6 +47,8 @@ public:
     void setValues(int i, std::vector<db::Value> values);
     void remove(int i);
     void clear();
+    // Gives back the spare capacity once every row is in.
+    void squeeze();
     void moveRow(int from, int to);
     // Puts the rows in the given order (order[i] is the old index of the new row i); ids stay.
     void reorder(const std::vector<int>& order);
@@ -82,6 +85,7 @@ private:
     size_t chunkSize_ = 0;
     size_t chunkBytes_ = 0;
     std::vector<db::Value> blobs_;
+    std::unordered_map<quint32, std::vector<db::Value>> wide_;
     quint32 nextId_ = 1;
 };
 
