@@ -359,6 +359,29 @@ private slots:
         main->rollback();
     }
 
+    void withoutCacheEveryPostAndDeleteIsWrittenAtOnce()
+    {
+        auto ds = items();
+        ds->setCachedUpdates(false);
+        ds->open();
+        ds->append();
+        ds->fieldByName("ID").setValue(40);
+        ds->fieldByName("NM").setValue("Direto");
+        ds->post();
+        QCOMPARE(countIn(*main, "ID = 40"), 1);
+        ds->append();
+        ds->fieldByName("ID").setValue(40);
+        ds->fieldByName("NM").setValue("Repetido");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds->post());
+        QCOMPARE(ds->state(), DataSetState::Insert); // the typed values are still there
+        QCOMPARE(ds->fieldByName("NM").asString(), QString("Repetido"));
+        ds->cancel();
+        QVERIFY(ds->locate("ID", {40}));
+        ds->deleteRecord();
+        QCOMPARE(countIn(*main, "ID = 40"), 0);
+        main->rollback();
+    }
+
     void memDataSetKeepsItsOrder()
     {
         MemDataSet m;
