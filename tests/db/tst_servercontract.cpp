@@ -7,7 +7,6 @@
 
 using namespace platform::db;
 
-Q_DECLARE_METATYPE(platform::db::Value)
 
 // The balance upkeep, the key generator and the stock procedures of the database.
 class TestServerContract : public QObject {

@@ -1144,10 +1144,12 @@ void DataSet::beginInsert(bool atEnd)
         fetchMore(-1);
     const int at = atEnd || cur_ < 0 ? int(view_.size()) : cur_;
     const int storeAt = at < int(view_.size()) ? rowAt(at) : store_->size();
+    const bool atStoreEnd = storeAt == store_->size();
     store_->insertValues(storeAt, std::vector<Value>(size_t(store_->columnCount())));
-    for (int& r : view_)
-        if (r >= storeAt)
-            ++r;
+    if (!atStoreEnd)
+        for (int& r : view_)
+            if (r >= storeAt)
+                ++r;
     view_.insert(view_.begin() + at, storeAt);
     insertedAt_ = at;
     cur_ = at;

@@ -3,6 +3,7 @@
 #include "Decimal.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -62,3 +63,5 @@ private:
 };
 
 } // namespace platform::db
+
+Q_DECLARE_METATYPE(platform::db::Value)

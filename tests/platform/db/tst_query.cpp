@@ -7,7 +7,6 @@
 
 using namespace platform::db;
 
-Q_DECLARE_METATYPE(platform::db::Value)
 
 class TestQuery : public QObject {
     Q_OBJECT
