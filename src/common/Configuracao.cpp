@@ -1,0 +1,73 @@
+#include "common/Configuracao.h"
+
+#include <QCoreApplication>
+#include "platform/os/System.h"
+#include "platform/widgets/IniFile.h"
+
+#include <QDir>
+
+namespace {
+QString executavel;
+const QString Servidor = QStringLiteral("IniServidor");
+const QString Atualizacao = QStringLiteral("Atualizacao");
+const QString ServidorPadrao = QStringLiteral("atualizacao.orvalen.com.br");
+} // namespace
+
+ConfiguracaoPrograma::ConfiguracaoPrograma() : arquivo_(platform::os::programIniPath(CaminhoExecutavel())) {}
+
+QString ConfiguracaoPrograma::iniServidor() const
+{
+    return platform::IniFile(arquivo_).readString(Servidor, QStringLiteral("nomearquivo"));
+}
+
+void ConfiguracaoPrograma::gravaIniServidor(const QString& caminho) const
+{
+    platform::IniFile(arquivo_).writeString(Servidor, QStringLiteral("nomearquivo"), caminho);
+}
+
+QString ConfiguracaoPrograma::servidorAtualizacao() const
+{
+    const QString s = platform::IniFile(arquivo_).readString(Atualizacao, QStringLiteral("servidor")).trimmed();
+    return s.isEmpty() ? ServidorPadrao : s;
+}
+
+bool ConfiguracaoPrograma::verificacaoCertificadoDesligada() const
+{
+    return platform::IniFile(arquivo_).readString(Atualizacao, QStringLiteral("VerificarCertificado")).trimmed().toUpper() == QLatin1String("N");
+}
+
+QString CaminhoLocal(const QString& caminho)
+{
+#ifdef Q_OS_WIN
+    return caminho;
+#else
+    QString c = caminho;
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return c;
+#endif
+}
+
+void DefineExecutavel(const QString& caminho)
+{
+    executavel = caminho;
+}
+
+QString CaminhoExecutavel()
+{
+    return executavel.isEmpty() ? QCoreApplication::applicationFilePath() : executavel;
+}
+
+DadosConexao LeConexao(const QString& iniConexao)
+{
+    platform::IniFile ini(CaminhoLocal(iniConexao));
+    return {ini.readString(QStringLiteral("Database"), QStringLiteral("servidor")),
+            ini.readString(QStringLiteral("Database"), QStringLiteral("path")),
+            ini.readString(QStringLiteral("Database"), QStringLiteral("name"))};
+}
+
+QString NomeBanco(const QString& servidor, const QString& path, const QString& name)
+{
+    if (!servidor.isEmpty())
+        return servidor + QLatin1Char(':') + path + name;
+    return CaminhoLocal(path + name);
+}

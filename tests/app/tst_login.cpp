@@ -1,0 +1,391 @@
+#include "support/TestDatabase.h"
+
+#include "app/TfrmSplash.h"
+#include "common/Configuracao.h"
+#include "common/Relogio.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/System.h"
+#include "platform/widgets/IniFile.h"
+#include "platform/widgets/Messages.h"
+#include "shell/TfrmClassePrincipal.h"
+#include "stock/TdmPadrao.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace platform::db;
+using platform::IniFile;
+using platform::widgets::RecordingMessages;
+using Icon = platform::widgets::Messages::Icon;
+
+// The start-up up to the login, the login window and the login log, on a
+// demo-like installation in a temporary folder:
+//   <tmp>/Sistema/Armazenagem/orvalenArmazenagem (+ .ini, DebugarSistema.tmp)
+//   <tmp>/Sistema/Dados/Conexao.ini + the database
+class TestLogin : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> fx;
+    QTemporaryDir dir;
+    QString programa, pastaPrograma, dados;
+
+    void exec(const QString& sql)
+    {
+        auto db = fx->attachAgain();
+        Transaction tr(*db);
+        Query::exec(tr, sql);
+        tr.commit();
+    }
+    Row row(const QString& sql)
+    {
+        auto db = fx->attachAgain();
+        Transaction tr(*db);
+        Query q(tr, sql);
+        q.open();
+        return q.next() ? q.row() : Row();
+    }
+    void escreveIni(const QString& nomeArquivo)
+    {
+        QFile::remove(platform::os::programIniPath(programa));
+        if (!nomeArquivo.isNull())
+            IniFile(platform::os::programIniPath(programa)).writeString("IniServidor", "nomearquivo", nomeArquivo);
+    }
+    void escreveConexao(const QString& servidor, const QString& path, const QString& name)
+    {
+        const QString ini = dados + "/Conexao.ini";
+        QFile::remove(ini);
+        IniFile c(ini);
+        c.writeString("Database", "servidor", servidor);
+        c.writeString("Database", "path", path);
+        c.writeString("Database", "name", name);
+    }
+    // A login window whose show ran (as it runs inside its modal loop).
+    std::unique_ptr<TfrmSplash> mostra()
+    {
+        auto w = std::make_unique<TfrmSplash>();
+        frmSplash = w.get();
+        w->FormShow();
+        return w;
+    }
+    static void entra(TfrmSplash& w, const QString& usuario, const QString& senha)
+    {
+        w.meUsuario->setText(usuario);
+        w.meSenha->setText(senha);
+        w.bttEntrarClick();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<TestDatabase>();
+        pastaPrograma = dir.filePath("Sistema/Armazenagem");
+        dados = dir.filePath("Sistema/Dados");
+        QDir().mkpath(pastaPrograma);
+        QDir().mkpath(dados);
+        programa = pastaPrograma + "/orvalenArmazenagem";
+        QFile f(programa);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("programa");
+        f.close();
+        // No update step runs on this installation.
+        QFile marker(pastaPrograma + "/DebugarSistema.tmp");
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        DefineExecutavel(programa);
+        exec("insert into SIS_GR_USUARIO (ID_GR_USUARIO, NM_GR_USUARIO) values (5, 'Conferentes')");
+        exec("insert into SIS_USUARIO (ID_USUARIO, ID_GR_USUARIO, NM_USUARIO, NM_ACESSO, DS_SENHA) values (7, 5, 'José Conferente', 'JOSE', 'sen''ha')");
+        exec("insert into SIS_USUARIO (ID_USUARIO, ID_GR_USUARIO, NM_USUARIO, NM_ACESSO, DS_SENHA) values (8, 5, 'Ana D''Ávila', 'D''AVILA', 'x')");
+    }
+    void init()
+    {
+        escreveIni(dados + "/Conexao.ini");
+        escreveConexao("", fx->folder() + "/", QFileInfo(fx->path()).fileName());
+        exec("update TAB_PARAMETRO set ST_LOGIN_USUARIO_WINDOWS = 'N'");
+        exec("delete from SIS_LOG_LOGIN");
+        exec("update SIS_USUARIO set DS_SENHA = 'sen''ha' where ID_USUARIO = 7");
+        QFile::remove(pastaPrograma + "/IBUtil.INI");
+        DefineRelogio({});
+    }
+    void cleanupTestCase()
+    {
+        frmSplash = nullptr;
+        DefineExecutavel(QString());
+        fx.reset();
+    }
+
+    void startUpFailures_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("no program INI") << "semIni" << "";
+        QTest::newRow("connection INI missing") << "semConexao" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
+        QTest::newRow("database missing") << "semBanco" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
+        QTest::newRow("server down") << "servidorFora" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
+        QTest::newRow("path without its separator") << "semBarra" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
+    }
+    void startUpFailures()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, mensagem);
+        if (caso == "semIni")
+            escreveIni(QString());
+        else if (caso == "semConexao")
+            escreveIni(dados + "/NaoExiste.ini");
+        else if (caso == "semBanco")
+            escreveConexao("", dados + "/", "NAOEXISTE.FDB");
+        else if (caso == "servidorFora")
+            escreveConexao("127.0.0.1/3999", fx->folder() + "/", QFileInfo(fx->path()).fileName());
+        else if (caso == "semBarra")
+            escreveConexao("", fx->folder(), QFileInfo(fx->path()).fileName());
+        RecordingMessages msgs;
+        bool avisoMostrado = false;
+        QTimer fecha;
+        if (caso == "semIni") {
+            // Closes the connection-notice dialog once its modal loop shows it.
+            connect(&fecha, &QTimer::timeout, this, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->windowTitle() == "Conexão com o Banco de Dados") {
+                        avisoMostrado = true;
+                        w->close();
+                    }
+            });
+            fecha.start(10);
+        }
+        auto w = mostra();
+        QVERIFY(w->encerrar);
+        if (caso == "semIni") {
+            QVERIFY(avisoMostrado);
+            QVERIFY(msgs.isEmpty());
+        } else {
+            QCOMPARE(msgs.texts(), QStringList({mensagem}));
+            QCOMPARE(msgs.last().icon, Icon::Error);
+            QCOMPARE(w->erroconexao, 10);
+        }
+        QVERIFY(row("select count(*) from SIS_LOG_LOGIN")[0].integer() == 0);
+    }
+
+    void backupReminder_data()
+    {
+        QTest::addColumn<int>("diasAtras");
+        QTest::addColumn<QString>("ativo");
+        QTest::addColumn<bool>("lembra");
+        QTest::newRow("exactly the limit") << 10 << "S" << true;
+        QTest::newRow("a day before") << 9 << "S" << false;
+        QTest::newRow("switched off") << 30 << "N" << false;
+    }
+    void backupReminder()
+    {
+        QFETCH(int, diasAtras);
+        QFETCH(QString, ativo);
+        QFETCH(bool, lembra);
+        DefineRelogio([] { return QDateTime(QDate(2026, 12, 12), QTime(9, 0)); });
+        IniFile ibutil(pastaPrograma + "/IBUtil.INI");
+        ibutil.writeString("Parametros", "MensagemAlerta", ativo);
+        ibutil.writeString("Parametros", "DiasMensagem", "10");
+        ibutil.writeString("Parametros", "UltimoBackup", QDate(2026, 12, 12).addDays(-diasAtras).toString("dd/MM/yyyy") + " 22:00:00");
+        RecordingMessages msgs;
+        auto w = mostra();
+        QVERIFY(!w->encerrar);
+        const QString texto = QStringLiteral("ATENÇÃO: O Backup da Base de dados não está atualizado há %1 dias").arg(diasAtras);
+        QCOMPARE(msgs.texts().contains(texto), lembra);
+        if (lembra)
+            QCOMPARE(msgs.messages().first().icon, Icon::Information);
+    }
+
+    void showPreparesTheLogin()
+    {
+        RecordingMessages msgs;
+        auto w = mostra();
+        QVERIFY(!w->encerrar);
+        QVERIFY(w->meUsuario->isVisibleTo(w.get()));
+        QVERIFY(w->bttEntrar->isEnabled());
+        QVERIFY(w->btnAlterarSenha->isEnabled());
+        QCOMPARE(w->sb->currentMessage(), QString("Identificação do Usuário para Entrar no Sistema"));
+        QVERIFY(w->lblVersao->text().startsWith("Atualização: "));
+        // The development marker's message, and the program INI rewritten with the same value.
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().text.startsWith("O aplicativo orvalenArmazenagem não será atualizado."));
+        QCOMPARE(IniFile(platform::os::programIniPath(programa)).readString("IniServidor", "nomearquivo"), dados + "/Conexao.ini");
+        QCOMPARE(w->localarquivoiniteste, dados + "/Conexao.ini");
+    }
+
+    void failedAttempts_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("empty user") << "" << "x" << "Informe o Usuário!";
+        QTest::newRow("empty password") << "JOSE" << "" << "Informe a Senha!";
+        QTest::newRow("unknown user") << "NINGUEM" << "x" << "Usuário incorreto!";
+        QTest::newRow("user in another case") << "jose" << "sen'ha" << "Usuário incorreto!";
+        QTest::newRow("wrong password") << "JOSE" << "senha" << "Senha incorreta !";
+        QTest::newRow("a quote is only a character") << "JOSE" << "' or '1'='1" << "Senha incorreta !";
+    }
+    void failedAttempts()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        QFETCH(QString, mensagem);
+        RecordingMessages msgs;
+        auto w = mostra();
+        msgs.clear();
+        for (int i = 1; i <= 3; ++i) {
+            entra(*w, usuario, senha);
+            QCOMPARE(msgs.last().text, mensagem);
+            QCOMPARE(msgs.last().icon, Icon::Warning);
+            QCOMPARE(w->tentativa, i);
+            QVERIFY(!w->encerrar); // three failures leave the program running
+        }
+        if (mensagem == "Senha incorreta !")
+            QVERIFY(w->meSenha->text().isEmpty());
+        entra(*w, usuario, senha);
+        QVERIFY(w->encerrar); // the fourth ends it
+        QCOMPARE(row("select count(*) from SIS_LOG_LOGIN")[0].integer(), 0);
+    }
+
+    void loginWritesTheLogAndTheLogoffClosesIt()
+    {
+        RecordingMessages msgs;
+        DefineRelogio([] { return QDateTime(QDate(2026, 12, 12), QTime(8, 15, 30)); });
+        exec("insert into SIS_LOG_LOGIN (ID_LOG_LOGIN, ID_USUARIO, NM_APLICATIVO) values (41, 7, 'Outro')");
+        auto w = mostra();
+        entra(*w, "D'AVILA", "x"); // a quote in the login name logs in like any other text
+        QVERIFY(!w->encerrar);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(w->codusuario, 8);
+        QCOMPARE(w->grupousuario, 5);
+        QCOMPARE(w->loginusuario, QString("D'AVILA"));
+        QCOMPARE(w->Nm_usuario, QString("Ana D'Ávila"));
+        QCOMPARE(w->Nm_GrupoUsusario, QString("Conferentes"));
+        QCOMPARE(w->it_iidLogLoginSplash, 42);
+        QVERIFY(!w->IBD_Teste.isConnected());
+        const Row log = row("select ID_USUARIO, ID_GR_USUARIO, NM_APLICATIVO, DH_LOGIN, DH_LOGOFF, CD_IP from SIS_LOG_LOGIN where ID_LOG_LOGIN = 42");
+        QCOMPARE(log[0].integer(), 8);
+        QCOMPARE(log[1].integer(), 5);
+        QCOMPARE(log[2].text(), QString("Orvalen Armazenagem"));
+        QCOMPARE(log[3].timestamp(), QDateTime(QDate(2026, 12, 12), QTime(8, 15, 30)));
+        QVERIFY(log[4].isNull());
+        QVERIFY(!log[5].text().isEmpty());
+
+        // The main window's first show connects; its close writes the logoff.
+        TfrmMenuPrincipal principal;
+        frmMenuPrincipal = &principal;
+        TdmPadrao modulo(principal.IBTransaction);
+        dmPadrao = &modulo;
+        int usuarioDaPesquisa = -1;
+        TfrmClassePrincipal::aoSair = [&](int u) { usuarioDaPesquisa = u; };
+        principal.show();
+        QVERIFY(principal.IBVeltra.isConnected());
+        QCOMPARE(principal.it_iidLogLogin, 42);
+        QCOMPARE(principal.sbPainel[1]->text(), QString("Usuário: Ana D'Ávila"));
+        QCOMPARE(principal.sbPainel[2]->text(), QString("Grupo: Conferentes"));
+        QVERIFY(!principal.sMascaraQuantidade.isEmpty());
+        QVERIFY(principal.windowTitle().startsWith("Orvalen Armazenagem - "));
+        DefineRelogio([] { return QDateTime(QDate(2026, 12, 12), QTime(17, 45, 0)); });
+        principal.close();
+        QCOMPARE(row("select DH_LOGOFF from SIS_LOG_LOGIN where ID_LOG_LOGIN = 42")[0].timestamp(),
+                 QDateTime(QDate(2026, 12, 12), QTime(17, 45, 0)));
+        QCOMPARE(usuarioDaPesquisa, 8);
+        TfrmClassePrincipal::aoSair = nullptr;
+        dmPadrao = nullptr;
+        frmMenuPrincipal = nullptr;
+    }
+
+    void passwordChange_data()
+    {
+        QTest::addColumn<QString>("nova");
+        QTest::addColumn<QString>("repetida");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("empty") << "" << "" << "Informe a Nova Senha";
+        QTest::newRow("no repetition") << "nova" << "" << "Confirme a senha";
+        QTest::newRow("different") << "nova" << "nove" << "As senhas não conferem";
+        QTest::newRow("too long") << QString(16, 'a') << QString(16, 'a') << "A nova senha deve ter no máximo 15 caracteres";
+        QTest::newRow("accepted") << "nova'1" << "nova'1" << "";
+    }
+    void passwordChange()
+    {
+        QFETCH(QString, nova);
+        QFETCH(QString, repetida);
+        QFETCH(QString, mensagem);
+        RecordingMessages msgs;
+        auto w = mostra();
+        msgs.clear();
+        w->meUsuario->setText("JOSE");
+        w->meSenha->setText("sen'ha");
+        w->btnAlterarSenhaClick();
+        QVERIFY(w->AlterarSenha);
+        QCOMPARE(w->height(), 470);
+        QCOMPARE(w->bttEntrar->text(), QString("Confirmar"));
+        QVERIFY(w->btnCancelar->isVisibleTo(w.get()));
+        w->mskNovaSenha->setText(nova);
+        w->mskConfirmaSenha->setText(repetida);
+        w->bttEntrarClick();
+        if (mensagem.isEmpty()) {
+            QVERIFY(msgs.isEmpty());
+            QCOMPARE(row("select DS_SENHA from SIS_USUARIO where ID_USUARIO = 7")[0].text(), nova);
+            QCOMPARE(row("select count(*) from SIS_LOG_LOGIN where ID_USUARIO = 7")[0].integer(), 1);
+        } else {
+            QCOMPARE(msgs.texts(), QStringList({mensagem}));
+            QCOMPARE(w->tentativa, 0); // these checks are not counted
+            QCOMPARE(row("select DS_SENHA from SIS_USUARIO where ID_USUARIO = 7")[0].text(), QString("sen'ha"));
+            w->btnCancelarClick();
+            QVERIFY(!w->AlterarSenha);
+            QCOMPARE(w->height(), 405);
+            QCOMPARE(w->bttEntrar->text(), QString("Entrar"));
+            QVERIFY(w->mskNovaSenha->text().isEmpty());
+            w->bttEntrarClick(); // a normal login, the password unchanged
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+    }
+
+    void accountNameLogin()
+    {
+        const QString conta = platform::os::accountName();
+        if (conta.isEmpty())
+            QSKIP("the process has no account name");
+        exec("update TAB_PARAMETRO set ST_LOGIN_USUARIO_WINDOWS = 'S'");
+        exec("insert into SIS_USUARIO (ID_USUARIO, ID_GR_USUARIO, NM_USUARIO, NM_ACESSO, DS_SENHA) values (9, 5, 'Conta do Sistema', "
+             + quoted(conta.left(15)) + ", 'guardada')");
+        RecordingMessages msgs;
+        auto w = mostra();
+        QVERIFY(!w->meUsuario->isVisibleTo(w.get()));
+        QVERIFY(!w->btnAlterarSenha->isEnabled());
+        QCOMPARE(w->sb->currentMessage(), "Usuário: " + conta);
+        w->bttEntrarClick(); // the user only confirms
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(w->codusuario, 9);
+        exec("delete from SIS_LOG_LOGIN");
+        exec("delete from SIS_USUARIO where ID_USUARIO = 9");
+    }
+
+    void keysAndClose()
+    {
+        RecordingMessages msgs;
+        auto w = mostra();
+        QCloseEvent ignored;
+        QApplication::sendEvent(w.get(), &ignored);
+        QVERIFY(!ignored.isAccepted()); // Alt+F4 does not close the window
+        QVERIFY(!w->encerrar);
+        w->meUsuario->setText("JOSE");
+        w->meSenha->setText("sen'ha");
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        exec("delete from SIS_LOG_LOGIN");
+        auto outra = mostra();
+        QTest::keyClick(outra.get(), Qt::Key_Escape);
+        QVERIFY(outra->encerrar);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
