@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace platform;
 namespace Messages = platform::widgets::Messages;
@@ -52,6 +53,7 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
         sbPainel[i]->setFixedWidth(larguras[i]);
         sb->addWidget(sbPainel[i]);
     }
+    CriaBarraFerramentas();
     DefineTransacaoGeral(&IBT_Gen);
     resize(1024, 700);
 }
@@ -86,6 +88,8 @@ void TfrmClassePrincipal::FormShow()
     setStatus(2, QStringLiteral("Grupo: ") + Sessao().Nm_GrupoUsusario);
     if (!ConectaBanco())
         return;
+    for (QToolButton* b : botoesRegistro())
+        b->setVisible(false);
     it_iidLogLogin = Sessao().it_iidLogLoginSplash;
     if (dmPadrao) {
         data::DataSet* p = dmPadrao->IBQ_Parametros;

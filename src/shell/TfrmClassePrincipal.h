@@ -11,6 +11,13 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace platform::data {
+class DataSource;
+}
 
 // The MDI main window: the one database connection of the run, its two
 // transactions, the status bar and the menu. Its first show connects; closing it
@@ -40,6 +47,48 @@ public:
     QMenu* mnuArquivo;
     QLabel* sbPainel[3]; // status bar panels 0 (messages), 1 (user), 2 (group)
 
+    // --- what the active child handed over
+    platform::data::DataSource* dsAtual = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QString mywhere;
+    QString myorderby;
+    QString ProcuraRegistro;
+    QString sFichaTabela = QStringLiteral("F");
+    QString jpggerado;
+    int nTotalRegistros = 0;
+
+    // --- the toolbar, its buttons in order
+    QToolBar* tb1;
+    QToolButton *bttIncluir, *bttSalvar, *bttAtualiza, *bttExcluir, *bttCancelar;
+    QToolButton *bttMostrarTodos, *bttPesquisa, *bttOrdena, *bttFicha, *bttExcel;
+    QToolButton *bttPrimeiro, *bttAnterior, *bttSeguinte, *bttUltimo, *bttFechar;
+    QList<QToolButton*> botoesRegistro() const;
+
+    // --- record commands
+    int AdicionaID(const QString& Tabela, const QString& Campo);
+    void bttIncluirClick();
+    void bttSalvarClick();
+    void bttAtualizaClick();
+    void bttExcluirClick();
+    void bttCancelarClick();
+    void bttMostrarTodosClick();
+    void bttPrimeiroClick();
+    void bttAnteriorClick();
+    void bttSeguinteClick();
+    void bttUltimoClick();
+    void bttFecharClick();
+    // Asks to save a pending change; false when the user cancelled.
+    bool SalvaNavegacao();
+    void Navegacao();
+    void TotalRegistros();
+    // A key pressed in a child form: runs its command when the rules allow it.
+    bool ExecutaTecla(int tecla, Qt::KeyboardModifiers modificadores);
+
+    // The application-wide handler of unexpected errors.
+    void ErroSistema(QObject* sender, const QString& mensagem);
+    // Runs a command; a silent abort ends it, any other error goes to ErroSistema.
+    void Executa(const std::function<void()>& comando);
+
     void FormShow();
     // Opens IBVeltra from the INI files; false (after its message) when it cannot.
     bool ConectaBanco();
@@ -57,6 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void CriaBarraFerramentas();
+    QList<QAction*> separadores_;
     bool mostrado_ = false;
     bool fechado_ = false;
 };

@@ -1,0 +1,419 @@
+// The toolbar of the main window and the record commands it runs on the data
+// source the active child form handed over.
+
+#include "shell/TfrmClassePrincipal.h"
+
+#include "common/UnFuncoes.h"
+#include "platform/Abort.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Format.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Messages.h"
+#include "stock/TdmPadrao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+using platform::data::DataSet;
+using platform::db::DatabaseError;
+using platform::db::Query;
+namespace Messages = platform::widgets::Messages;
+
+namespace {
+
+DataSet* dataSetOf(platform::data::DataSource* ds)
+{
+    return ds ? ds->dataSet() : nullptr;
+}
+
+// The statement's part from the first lowercase word `palavra`, or -1.
+qsizetype posicao(const QString& sql, const char* palavra)
+{
+    return sql.indexOf(QLatin1String(palavra), 0, Qt::CaseSensitive);
+}
+
+QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica)
+{
+    auto* b = new QToolButton(barra);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(53, 36);
+    barra->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+void TfrmClassePrincipal::CriaBarraFerramentas()
+{
+    tb1 = addToolBar(QStringLiteral("tb1"));
+    tb1->setObjectName(QStringLiteral("tb1"));
+    tb1->setMovable(false);
+    bttIncluir = criaBotao(tb1, "bttIncluir", QStringLiteral("Incluir"), QStringLiteral("Inclui um Novo Registro (F2)"));
+    bttSalvar = criaBotao(tb1, "bttSalvar", QStringLiteral("Salvar"), QStringLiteral("Salva as Alterações do Registro Atual (F3)"));
+    bttAtualiza = criaBotao(tb1, "bttAtualiza", QStringLiteral("Atualizar"), QStringLiteral("Mostra os Dados Atualizados (F4)"));
+    bttExcluir = criaBotao(tb1, "bttExcluir", QStringLiteral("Excluir"), QStringLiteral("Exclui o Registro Atual (F5)"));
+    bttCancelar = criaBotao(tb1, "bttCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cancela as Alterações do Registro Atual (F6)"));
+    separadores_ << tb1->addSeparator();
+    bttMostrarTodos = criaBotao(tb1, "bttMostrarTodos", QStringLiteral("Todos"), QStringLiteral("Mostra Todos os Registros da Tabela (F7)"));
+    bttPesquisa = criaBotao(tb1, "bttPesquisa", QStringLiteral("Pesquisar"), QStringLiteral("Pesquisa os Registros da Tabela (F8)"));
+    bttOrdena = criaBotao(tb1, "bttOrdena", QStringLiteral("Ordenar"), QStringLiteral("Ordena os Registros da Tabela (F9)"));
+    bttFicha = criaBotao(tb1, "bttFicha", QStringLiteral("Tabela"), QStringLiteral("Mostra os Dados no Formato de Tabela (F12)"));
+    bttExcel = criaBotao(tb1, "bttExcel", QStringLiteral("Excel"), QStringLiteral("Exporta Dados para o Excel"));
+    separadores_ << tb1->addSeparator();
+    bttPrimeiro = criaBotao(tb1, "bttPrimeiro", QStringLiteral("Primeiro"), QStringLiteral("Posiciona no Primeiro Registro (Alt+Home)"));
+    bttAnterior = criaBotao(tb1, "bttAnterior", QStringLiteral("Anterior"), QStringLiteral("Posiciona no Registro Anterior (Alt + <--)"));
+    bttSeguinte = criaBotao(tb1, "bttSeguinte", QStringLiteral("Seguinte"), QStringLiteral("Posiciona no Registro Seguinte (Alt + -->)"));
+    bttUltimo = criaBotao(tb1, "bttUltimo", QStringLiteral("Último"), QStringLiteral("Posiciona no Último Registro (Alt + End)"));
+    separadores_ << tb1->addSeparator();
+    bttFechar = criaBotao(tb1, "bttFechar", QStringLiteral("Fechar"), QStringLiteral("Fecha a Rotina e Sai (Esc)"));
+
+    // Every command reports its failures through the application-wide handler.
+    auto liga = [this](QToolButton* b, void (TfrmClassePrincipal::*comando)()) {
+        connect(b, &QToolButton::clicked, this, [this, comando] { Executa([this, comando] { (this->*comando)(); }); });
+    };
+    liga(bttIncluir, &TfrmClassePrincipal::bttIncluirClick);
+    liga(bttSalvar, &TfrmClassePrincipal::bttSalvarClick);
+    liga(bttAtualiza, &TfrmClassePrincipal::bttAtualizaClick);
+    liga(bttExcluir, &TfrmClassePrincipal::bttExcluirClick);
+    liga(bttCancelar, &TfrmClassePrincipal::bttCancelarClick);
+    liga(bttMostrarTodos, &TfrmClassePrincipal::bttMostrarTodosClick);
+    liga(bttPrimeiro, &TfrmClassePrincipal::bttPrimeiroClick);
+    liga(bttAnterior, &TfrmClassePrincipal::bttAnteriorClick);
+    liga(bttSeguinte, &TfrmClassePrincipal::bttSeguinteClick);
+    liga(bttUltimo, &TfrmClassePrincipal::bttUltimoClick);
+    liga(bttFechar, &TfrmClassePrincipal::bttFecharClick);
+    // No child form is active yet: the record buttons are hidden.
+    for (QToolButton* b : botoesRegistro())
+        b->setVisible(false);
+}
+
+QList<QToolButton*> TfrmClassePrincipal::botoesRegistro() const
+{
+    return {bttIncluir, bttSalvar, bttAtualiza, bttExcluir, bttCancelar, bttMostrarTodos, bttPesquisa, bttOrdena,
+            bttFicha, bttExcel, bttPrimeiro, bttAnterior, bttSeguinte, bttUltimo, bttFechar};
+}
+
+void TfrmClassePrincipal::Executa(const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (const platform::Abort&) {
+        // A refused action already showed its message.
+    } catch (const DatabaseError& e) {
+        ErroSistema(this, e.message());
+    } catch (const platform::data::DataError& e) {
+        ErroSistema(this, e.message());
+    } catch (const std::exception& e) {
+        ErroSistema(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TfrmClassePrincipal::ErroSistema(QObject* sender, const QString& mensagem)
+{
+    Q_UNUSED(sender);
+    if (mensagem == QLatin1String("JPEG error #41") || mensagem == QLatin1String("Dataset open"))
+        return;
+    Messages::error(mensagem);
+}
+
+int TfrmClassePrincipal::AdicionaID(const QString& Tabela, const QString& Campo)
+{
+    Query IBQ_ID(IBTransaction, QStringLiteral(" select max(") + Campo + QStringLiteral(") as ultimo from ") + Tabela);
+    IBQ_ID.open();
+    const std::int64_t ultimo = IBQ_ID.next() ? IBQ_ID.value(0).toInteger() : 0;
+    return ultimo > 0 ? int(ultimo + 1) : 1;
+}
+
+void TfrmClassePrincipal::bttIncluirClick()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (ds) {
+        if (ds->isEditing())
+            bttSalvarClick();
+        // The first control of the active form takes the focus (its first page first).
+        if (QMdiSubWindow* sub = mdi->activeSubWindow()) {
+            QWidget* form = sub->widget();
+            for (QTabWidget* pc : form->findChildren<QTabWidget*>())
+                if (pc->count() > 2)
+                    pc->setCurrentIndex(0);
+            for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+                if (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabWidget*>(w) || qobject_cast<QCheckBox*>(w)
+                    || !form->isAncestorOf(w))
+                    continue;
+                if (w->isEnabled() && w->isVisible())
+                    w->setFocus();
+                break;
+            }
+        }
+        ds->insert();
+    }
+    TotalRegistros();
+}
+
+void TfrmClassePrincipal::bttSalvarClick()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (!ds || !ds->isEditing())
+        return;
+    platform::db::Transaction* tr = ds->transaction();
+    if (tr)
+        tr->ensureStarted();
+    const bool novo = ds->state() == platform::data::DataSetState::Insert;
+    QString tabela, chave;
+    if (novo && !ds->generatorField().isSet() && ds->fieldCount() > 0) {
+        // The key: the first field; the table: the first part of its origin "TABLE"."FIELD".
+        const platform::data::Field& primeiro = ds->field(0);
+        chave = primeiro.fieldName();
+        tabela = primeiro.origin().section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('"'));
+        if (!tabela.isEmpty())
+            ds->field(0).setValue(AdicionaID(tabela, chave));
+    }
+    ds->post();
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            ds->applyUpdates();
+            break;
+        } catch (const DatabaseError& e) {
+            // Another workstation took the same key a moment ago: the next one is tried.
+            if (!novo || tabela.isEmpty() || e.kind() != DatabaseError::Kind::UniqueViolation || tentativa >= 20)
+                throw;
+            if (tr && tr->isActive())
+                tr->commitRetaining();
+            ds->edit();
+            ds->field(0).setValue(AdicionaID(tabela, chave));
+            ds->post();
+        }
+    }
+    if (tr)
+        tr->commitRetaining();
+    QApplication::restoreOverrideCursor();
+    TotalRegistros();
+}
+
+void TfrmClassePrincipal::bttAtualizaClick()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (ds && ds->isActive() && ds->updateObject() && !ds->updateObject()->refreshSql.trimmed().isEmpty()) {
+        const QString sql = ds->updateObject()->refreshSql;
+        const qsizetype from = posicao(sql, "from");
+        if (from >= 0) {
+            if (ds->transaction())
+                ds->transaction()->ensureStarted();
+            ds->refreshRecord(QStringLiteral("Select * ") + sql.mid(from));
+        }
+    }
+    TotalRegistros();
+}
+
+void TfrmClassePrincipal::bttExcluirClick()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (!ds || !bttExcluir->isEnabled() || !ds->isActive())
+        return;
+    if (!Messages::question(QStringLiteral("Excluir este registro ?")))
+        return;
+    if (ds->transaction())
+        ds->transaction()->ensureStarted();
+    const std::int64_t chave = ds->fieldCount() > 0 ? ds->field(0).asInteger() : 0;
+    const QString nomeChave = ds->fieldCount() > 0 ? ds->field(0).fieldName() : QString();
+    bool parou = false;
+    if (chave > 0) {
+        try {
+            ds->deleteRecord();
+        } catch (const std::exception&) {
+            parou = true; // a handler of the form refused, or the database did: silently
+        }
+    } else if (chave < 0) {
+        Messages::warning(QStringLiteral("Exclusão não permitida. Registro necessário para funções internas do sistema."));
+        parou = true;
+    }
+    try {
+        ds->applyUpdates();
+        if (ds->transaction())
+            ds->transaction()->commitRetaining();
+    } catch (const std::exception&) {
+        // The database refused: the record comes back, silently.
+        ds->cancelUpdates();
+        parou = true;
+    }
+    if (parou && !nomeChave.isEmpty())
+        ds->locate(nomeChave, {chave});
+    TotalRegistros();
+}
+
+void TfrmClassePrincipal::bttCancelarClick()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (ds && ds->isActive()) {
+        ds->cancel();
+        ds->cancelUpdates();
+    }
+    bttAtualizaClick();
+}
+
+void TfrmClassePrincipal::bttMostrarTodosClick()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (!ds)
+        return;
+    if (!SalvaNavegacao())
+        return;
+    ds->close();
+    QString sql = ds->sql();
+    const qsizetype where = posicao(sql, "where");
+    if (where >= 0)
+        sql = sql.left(where);
+    sql += QStringLiteral(" where 0=0 ");
+    if (!mywhere.isEmpty())
+        sql += QStringLiteral(" and ") + mywhere.mid(5);
+    if (!myorderby.isEmpty())
+        sql += QStringLiteral(" order by ") + myorderby.mid(9);
+    ds->setSql(sql);
+    ds->open();
+    TotalRegistros();
+}
+
+bool TfrmClassePrincipal::SalvaNavegacao()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (!ds || !ds->isEditing())
+        return true;
+    QString confirma;
+    if (dmPadrao) {
+        DataSet* p = dmPadrao->IBQ_Parametros;
+        if (!p->isActive())
+            p->open();
+        confirma = p->fieldByName(QStringLiteral("ST_CONFIRMA_SAIR")).asString();
+    }
+    if (confirma == QLatin1String("S")) {
+        switch (Messages::questionYesNoCancel(QStringLiteral("Salvar alterações ?"))) {
+        case Messages::Answer::Cancel:
+            return false;
+        case Messages::Answer::Yes:
+            bttSalvarClick();
+            return true;
+        case Messages::Answer::No:
+            ds->cancel();
+            return true;
+        }
+    }
+    bttSalvarClick();
+    return true;
+}
+
+void TfrmClassePrincipal::Navegacao()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    for (QToolButton* b : {bttPrimeiro, bttAnterior, bttSeguinte, bttUltimo})
+        b->setEnabled(true);
+    if (!ds)
+        return;
+    if (ds->eof() || ds->isEmpty() || ds->recNo() == ds->recordCount() - 1) {
+        bttUltimo->setEnabled(false);
+        bttSeguinte->setEnabled(false);
+    }
+    if (ds->bof() || ds->isEmpty() || ds->recNo() == 0) {
+        bttPrimeiro->setEnabled(false);
+        bttAnterior->setEnabled(false);
+    }
+}
+
+void TfrmClassePrincipal::bttPrimeiroClick()
+{
+    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
+        ds->first();
+        Navegacao();
+    }
+}
+
+void TfrmClassePrincipal::bttAnteriorClick()
+{
+    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
+        ds->prior();
+        Navegacao();
+    }
+}
+
+void TfrmClassePrincipal::bttSeguinteClick()
+{
+    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
+        ds->next();
+        Navegacao();
+    }
+}
+
+void TfrmClassePrincipal::bttUltimoClick()
+{
+    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
+        ds->last();
+        Navegacao();
+    }
+}
+
+void TfrmClassePrincipal::bttFecharClick()
+{
+    if (QMdiSubWindow* sub = mdi->activeSubWindow())
+        sub->close();
+}
+
+void TfrmClassePrincipal::TotalRegistros()
+{
+    DataSet* ds = dataSetOf(dsAtual);
+    if (!ds)
+        return;
+    try {
+        const QString sql = ds->sql();
+        const qsizetype from = posicao(sql, "from");
+        if (from < 0)
+            return;
+        const qsizetype orderBy = posicao(sql, "order by");
+        const QString parte = orderBy >= 0 ? sql.mid(from, orderBy - from) : sql.mid(from);
+        Query IBQ_Gen(IBTransaction, QStringLiteral(" select count(*) as total ") + parte);
+        for (const QString& p : IBQ_Gen.paramNames())
+            IBQ_Gen.setParam(p, ds->param(p));
+        IBQ_Gen.open();
+        if (!IBQ_Gen.next())
+            return;
+        nTotalRegistros = int(IBQ_Gen.value(0).toInteger());
+        setStatus(0, QStringLiteral("Registros Encontrados: ") + platform::data::formatNumber(QStringLiteral("000,000"), std::int64_t(nTotalRegistros)));
+    } catch (const std::exception&) {
+        // The count never reports errors; the panel stays as it was.
+    }
+}
+
+bool TfrmClassePrincipal::ExecutaTecla(int tecla, Qt::KeyboardModifiers modificadores)
+{
+    auto se = [this](QToolButton* b, void (TfrmClassePrincipal::*comando)()) {
+        if (b->isEnabled())
+            Executa([this, comando] { (this->*comando)(); });
+        return true;
+    };
+    if (modificadores == Qt::AltModifier) {
+        switch (tecla) {
+        case Qt::Key_Home: Executa([this] { bttPrimeiroClick(); }); return true;
+        case Qt::Key_Left: Executa([this] { bttAnteriorClick(); }); return true;
+        case Qt::Key_Right: Executa([this] { bttSeguinteClick(); }); return true;
+        case Qt::Key_End: Executa([this] { bttUltimoClick(); }); return true;
+        default: return false;
+        }
+    }
+    switch (tecla) {
+    case Qt::Key_F2: return se(bttIncluir, &TfrmClassePrincipal::bttIncluirClick);
+    case Qt::Key_F3: return se(bttSalvar, &TfrmClassePrincipal::bttSalvarClick);
+    case Qt::Key_F4: return se(bttAtualiza, &TfrmClassePrincipal::bttAtualizaClick);
+    case Qt::Key_F5: return se(bttExcluir, &TfrmClassePrincipal::bttExcluirClick);
+    case Qt::Key_F6: Executa([this] { bttCancelarClick(); }); return true;
+    case Qt::Key_F7: return se(bttMostrarTodos, &TfrmClassePrincipal::bttMostrarTodosClick);
+    case Qt::Key_Escape: Executa([this] { bttFecharClick(); }); return true;
+    default: return false;
+    }
+}

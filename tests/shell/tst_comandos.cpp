@@ -1,0 +1,276 @@
+#include "support/TestDatabase.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/widgets/Messages.h"
+#include "shell/TfrmClassePrincipal.h"
+#include "stock/TdmPadrao.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace platform::db;
+using namespace platform::data;
+using platform::widgets::RecordingMessages;
+using Answer = platform::widgets::Messages::Answer;
+
+// The record commands of the main window on a handed-over data source.
+class TestComandos : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> fx;
+    std::unique_ptr<TfrmMenuPrincipal> w;
+    std::unique_ptr<TdmPadrao> dm;
+    std::unique_ptr<DataSet> ds;
+    std::unique_ptr<DataSource> src;
+    UpdateSql upd{"insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (:ID_MOTIVO_MOV, :DS_MOTIVO_MOV, :TP_MOV)",
+                  "update TAB_MOTIVO_MOV set ID_MOTIVO_MOV = :ID_MOTIVO_MOV, DS_MOTIVO_MOV = :DS_MOTIVO_MOV, TP_MOV = :TP_MOV where ID_MOTIVO_MOV = :OLD_ID_MOTIVO_MOV",
+                  "delete from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = :OLD_ID_MOTIVO_MOV",
+                  "select * from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = :ID_MOTIVO_MOV"};
+
+    void outra(const QString& sql)
+    {
+        auto db = fx->attachAgain();
+        Transaction tr(*db);
+        Query::exec(tr, sql);
+        tr.commit();
+    }
+    qint64 conta(const QString& where)
+    {
+        auto db = fx->attachAgain();
+        Transaction tr(*db);
+        Query q(tr, "select count(*) from TAB_MOTIVO_MOV where " + where);
+        q.open();
+        q.next();
+        return q.value(0).integer();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<TestDatabase>();
+        w = std::make_unique<TfrmMenuPrincipal>();
+        w->IBVeltra.setDatabaseName(fx->path());
+        w->IBVeltra.open();
+        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
+        dmPadrao = dm.get();
+    }
+    void init()
+    {
+        outra("delete from TAB_MOTIVO_MOV");
+        for (int id : {1, 2, 7})
+            outra(QStringLiteral("insert into TAB_MOTIVO_MOV values (%1, 'Motivo %1', 'E')").arg(id));
+        outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'N'");
+        ds = std::make_unique<DataSet>(w->IBTransaction, "select * from tab_motivo_mov where 0=0 order by ds_motivo_mov");
+        ds->setUpdateObject(&upd);
+        ds->setCachedUpdates(true);
+        ds->open();
+        src = std::make_unique<DataSource>(ds.get());
+        w->dsAtual = src.get();
+        w->mywhere.clear();
+        w->myorderby.clear();
+        dm->IBQ_Parametros->close();
+    }
+    void cleanup()
+    {
+        w->dsAtual = nullptr;
+        src.reset();
+        ds.reset();
+        w->IBTransaction.commit();
+    }
+    void cleanupTestCase()
+    {
+        dmPadrao = nullptr;
+        dm.reset();
+        w.reset();
+        fx.reset();
+    }
+
+    void toolbarInOrder()
+    {
+        QStringList textos;
+        for (QToolButton* b : w->botoesRegistro()) {
+            textos << b->text();
+            QVERIFY(!b->isVisibleTo(w.get())); // hidden until a child form hands over its data
+            QCOMPARE(b->size(), QSize(53, 36));
+        }
+        QCOMPARE(textos, QStringList({"Incluir", "Salvar", "Atualizar", "Excluir", "Cancelar", "Todos", "Pesquisar", "Ordenar",
+                                      "Tabela", "Excel", "Primeiro", "Anterior", "Seguinte", "Último", "Fechar"}));
+        QCOMPARE(w->bttAnterior->toolTip(), QString("Posiciona no Registro Anterior (Alt + <--)"));
+    }
+
+    void saveGivesTheNextKey()
+    {
+        w->bttIncluirClick();
+        QCOMPARE(ds->state(), DataSetState::Insert);
+        ds->fieldByName("DS_MOTIVO_MOV").setValue("Ajuste");
+        ds->fieldByName("TP_MOV").setValue("S");
+        w->bttSalvarClick();
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QCOMPARE(ds->fieldByName("ID_MOTIVO_MOV").asInteger(), 8); // keys 1, 2, 7: the next is 8
+        QCOMPARE(conta("ID_MOTIVO_MOV = 8 and DS_MOTIVO_MOV = 'Ajuste'"), 1); // committed (retaining)
+        QVERIFY(w->IBTransaction.isActive());
+        QCOMPARE(w->sbPainel[0]->text(), QString("Registros Encontrados: 000.004"));
+    }
+
+    void aKeyTakenMeanwhileIsRetried()
+    {
+        w->bttIncluirClick();
+        ds->fieldByName("DS_MOTIVO_MOV").setValue("Concorrente");
+        ds->fieldByName("TP_MOV").setValue("E");
+        // Another workstation saves key 8 after this one computed it: simulate by taking it first
+        // in a way the first max() cannot see (a row committed while the key is being applied).
+        ds->beforePost = [this](DataSet&) {
+            outra("insert into TAB_MOTIVO_MOV values (8, 'Outra estação', 'E')");
+            ds->beforePost = nullptr;
+        };
+        RecordingMessages msgs;
+        w->bttSalvarClick();
+        QVERIFY(msgs.isEmpty());
+        QCOMPARE(ds->fieldByName("ID_MOTIVO_MOV").asInteger(), 9);
+        QCOMPARE(conta("ID_MOTIVO_MOV = 9 and DS_MOTIVO_MOV = 'Concorrente'"), 1);
+    }
+
+    void deleting_data()
+    {
+        QTest::addColumn<int>("chave");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("apagado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("answered no") << 2 << int(Answer::No) << false << "";
+        QTest::newRow("positive key") << 2 << int(Answer::Yes) << true << "";
+        QTest::newRow("negative key") << -5 << int(Answer::Yes) << false
+                                       << "Exclusão não permitida. Registro necessário para funções internas do sistema.";
+        QTest::newRow("key zero") << 0 << int(Answer::Yes) << false << "";
+    }
+    void deleting()
+    {
+        QFETCH(int, chave);
+        QFETCH(int, resposta);
+        QFETCH(bool, apagado);
+        QFETCH(QString, mensagem);
+        if (chave != 2) {
+            outra(QStringLiteral("insert into TAB_MOTIVO_MOV values (%1, 'Interno', 'E')").arg(chave));
+            ds->close();
+            ds->open();
+        }
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {chave}));
+        w->bttExcluir->setEnabled(true);
+        RecordingMessages msgs;
+        msgs.answer(Answer(resposta));
+        w->bttExcluirClick();
+        QCOMPARE(msgs.messages().first().text, QString("Excluir este registro ?"));
+        QCOMPARE(conta(QStringLiteral("ID_MOTIVO_MOV = %1").arg(chave)), apagado ? 0 : 1);
+        QCOMPARE(msgs.count(), mensagem.isEmpty() ? 1 : 2);
+        if (!mensagem.isEmpty())
+            QCOMPARE(msgs.last().text, mensagem);
+        if (!apagado)
+            QCOMPARE(ds->fieldByName("ID_MOTIVO_MOV").asInteger(), chave);
+        outra("delete from TAB_MOTIVO_MOV where ID_MOTIVO_MOV <= 0");
+    }
+
+    void aDeleteTheDatabaseRefusesIsUndoneSilently()
+    {
+        outra("insert into MOV_ARMAZENA (ID_ARMAZENA, TP_DOCUMENTO, NO_DOCUMENTO, ID_MOTIVO, DT_MOVIMENTO, ID_CLI_FOR)"
+              " values (1, 'NF', 1, 7, current_date, 1)");
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {7}));
+        w->bttExcluir->setEnabled(true);
+        RecordingMessages msgs;
+        msgs.answer(Answer::Yes);
+        w->bttExcluirClick();
+        QCOMPARE(msgs.count(), 1); // only the question
+        QCOMPARE(conta("ID_MOTIVO_MOV = 7"), 1);
+        QCOMPARE(ds->fieldByName("ID_MOTIVO_MOV").asInteger(), 7);
+        QCOMPARE(ds->recordCount(), 3);
+        outra("delete from MOV_ARMAZENA");
+    }
+
+    void showAllRewritesTheStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("fixed filter") << "select * from TAB_MOTIVO_MOV where TP_MOV = 'S'" << " and TP_MOV = 'E'" << ""
+                                      << "select * from TAB_MOTIVO_MOV  where 0=0  and TP_MOV = 'E'";
+        QTest::newRow("filter and order") << "select * from TAB_MOTIVO_MOV where 0=1" << " and TP_MOV = 'E'" << "order by DS_MOTIVO_MOV"
+                                          << "select * from TAB_MOTIVO_MOV  where 0=0  and TP_MOV = 'E' order by DS_MOTIVO_MOV";
+        QTest::newRow("nothing fixed") << "select * from TAB_MOTIVO_MOV where 0=1" << "" << ""
+                                       << "select * from TAB_MOTIVO_MOV  where 0=0 ";
+    }
+    void showAllRewritesTheStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, where);
+        QFETCH(QString, orderBy);
+        QFETCH(QString, esperado);
+        ds->setSql(sql);
+        w->mywhere = where;
+        w->myorderby = orderBy;
+        w->bttMostrarTodosClick();
+        QCOMPARE(ds->sql(), esperado);
+        QVERIFY(ds->isActive());
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
+    void pendingChangeBeforeMoving()
+    {
+        // Without confirmation the change is saved without asking.
+        ds->first();
+        ds->edit();
+        ds->fieldByName("DS_MOTIVO_MOV").setValue("Mudado sem perguntar");
+        RecordingMessages msgs;
+        w->bttUltimoClick();
+        QVERIFY(msgs.isEmpty());
+        QCOMPARE(conta("DS_MOTIVO_MOV = 'Mudado sem perguntar'"), 1);
+        // With confirmation, Cancel keeps the user where he was.
+        outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'S'");
+        dm->IBQ_Parametros->close(); // the settings are read when the query opens
+        ds->first();
+        const int onde = ds->recNo();
+        ds->edit();
+        ds->fieldByName("DS_MOTIVO_MOV").setValue("Talvez");
+        msgs.answer(Answer::Cancel);
+        w->bttUltimoClick();
+        QCOMPARE(msgs.last().text, QString("Salvar alterações ?"));
+        QVERIFY(ds->isEditing());
+        QCOMPARE(ds->recNo(), onde);
+        msgs.answer(Answer::No);
+        w->bttUltimoClick();
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(conta("DS_MOTIVO_MOV = 'Talvez'"), 0);
+        QVERIFY(!w->bttUltimo->isEnabled());
+        QVERIFY(!w->bttSeguinte->isEnabled());
+        QVERIFY(w->bttPrimeiro->isEnabled());
+    }
+
+    void refreshReadsTheRecordAgain()
+    {
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {2}));
+        outra("update TAB_MOTIVO_MOV set DS_MOTIVO_MOV = 'De outra estação' where ID_MOTIVO_MOV = 2");
+        w->bttAtualizaClick();
+        QCOMPARE(ds->fieldByName("DS_MOTIVO_MOV").asString(), QString("De outra estação"));
+    }
+
+    void keysFollowTheButtons()
+    {
+        w->bttIncluir->setEnabled(false);
+        QVERIFY(w->ExecutaTecla(Qt::Key_F2, Qt::NoModifier));
+        QCOMPARE(ds->state(), DataSetState::Browse); // disabled: nothing happens
+        w->bttIncluir->setEnabled(true);
+        w->ExecutaTecla(Qt::Key_F2, Qt::NoModifier);
+        QCOMPARE(ds->state(), DataSetState::Insert);
+        w->ExecutaTecla(Qt::Key_F6, Qt::NoModifier); // F6 always runs
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        ds->first();
+        w->ExecutaTecla(Qt::Key_End, Qt::AltModifier);
+        QCOMPARE(ds->recNo(), 2);
+        QVERIFY(!w->ExecutaTecla(Qt::Key_End, Qt::AltModifier | Qt::ShiftModifier));
+    }
+};
+
+QTEST_MAIN(TestComandos)
+#include "tst_comandos.moc"
