@@ -5,6 +5,9 @@
 #include "platform/widgets/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include "platform/widgets/Messages.h"
 
 namespace {
 QString executavel;
@@ -70,4 +73,29 @@ QString NomeBanco(const QString& servidor, const QString& path, const QString& n
     if (!servidor.isEmpty())
         return servidor + QLatin1Char(':') + path + name;
     return CaminhoLocal(path + name);
+}
+
+QString RetornaPastaDados(const std::function<void()>& encerra)
+{
+    const QDir pasta = QFileInfo(CaminhoExecutavel()).absoluteDir();
+    const bool versao4 = QFileInfo::exists(pasta.filePath(platform::os::executableName(QStringLiteral("orvalenempresa4.exe"))));
+    const QString iniSuite = pasta.filePath(versao4 ? QStringLiteral("orvalenempresa4.ini") : QStringLiteral("orvalenempresa.ini"));
+    if (QFileInfo::exists(iniSuite)) {
+        const QString conexao = CaminhoLocal(platform::IniFile(iniSuite).readString(Servidor, QStringLiteral("nomearquivo")));
+        if (!QFileInfo::exists(conexao)) {
+            platform::widgets::Messages::error(QStringLiteral("Não foi encontrado o arquivo de inicialização dentro da pasta Orvalen Rivarud"));
+            encerra();
+            return {};
+        }
+        return conexao.left(conexao.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    QDir pai = pasta;
+    pai.cdUp();
+    const QString dados = pai.filePath(QStringLiteral("Dados"));
+    if (!QFileInfo(dados).isDir()) {
+        platform::widgets::Messages::error(QStringLiteral("Não foi encontrado a pasta Dados no servidor"));
+        encerra();
+        return {};
+    }
+    return dados + QLatin1Char('/');
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Where the running executable is (tests point it elsewhere).
 void DefineExecutavel(const QString& caminho);
 QString CaminhoExecutavel();
@@ -41,3 +43,10 @@ DadosConexao LeConexao(const QString& iniConexao);
 // The database name of the connection INI values: "servidor:" + path + name for a
 // server, else path + name (a file of this machine, opened in-process).
 QString NomeBanco(const QString& servidor, const QString& path, const QString& name);
+
+// The suite's shared data folder (with its trailing separator): the folder of the
+// connection INI named by the suite's INI beside the executable ("orvalenempresa4.ini"
+// when "orvalenempresa4.exe" is there, else "orvalenempresa.ini"); without a suite
+// INI, the folder "Dados" beside the executable's folder. When neither can be found
+// the message is shown and `encerra` is called; the result is then empty.
+QString RetornaPastaDados(const std::function<void()>& encerra);

@@ -284,6 +284,13 @@ private slots:
         dmPadrao = &modulo;
         int usuarioDaPesquisa = -1;
         TfrmClassePrincipal::aoSair = [&](int u) { usuarioDaPesquisa = u; };
+        // The companion assistant starts with the user id as its only argument.
+        const QString assistente = pastaPrograma + "/orvalenAssistente";
+        QFile script(assistente);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\necho \"$@\" > '" + pastaPrograma + "/assistente.txt'\n").toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         principal.show();
         QVERIFY(principal.IBVeltra.isConnected());
         QCOMPARE(principal.it_iidLogLogin, 42);
@@ -296,6 +303,12 @@ private slots:
         QCOMPARE(row("select DH_LOGOFF from SIS_LOG_LOGIN where ID_LOG_LOGIN = 42")[0].timestamp(),
                  QDateTime(QDate(2026, 12, 12), QTime(17, 45, 0)));
         QCOMPARE(usuarioDaPesquisa, 8);
+        auto argumentos = [this] {
+            QFile saida(pastaPrograma + "/assistente.txt");
+            return saida.open(QIODevice::ReadOnly) ? saida.readAll().trimmed() : QByteArray();
+        };
+        QTRY_COMPARE(argumentos(), QByteArray("8"));
+        QFile::remove(assistente);
         TfrmClassePrincipal::aoSair = nullptr;
         dmPadrao = nullptr;
         frmMenuPrincipal = nullptr;
@@ -366,6 +379,57 @@ private slots:
         QCOMPARE(w->codusuario, 9);
         exec("delete from SIS_LOG_LOGIN");
         exec("delete from SIS_USUARIO where ID_USUARIO = 9");
+    }
+
+    void onlyBuiltInUsers()
+    {
+        exec("update SIS_USUARIO set ID_USUARIO = -ID_USUARIO where ID_USUARIO > 0");
+        RecordingMessages msgs;
+        auto w = mostra();
+        QVERIFY(!w->meUsuario->isVisibleTo(w.get()));
+        QCOMPARE(w->sb->currentMessage(), QString("Selecione a opção desejada"));
+        QVERIFY(!w->loginusuario.isEmpty());
+        QCOMPARE(w->meUsuario->text(), w->loginusuario);
+        w->bttEntrarClick(); // the first built-in user logs in with its stored password
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(w->codusuario <= 0);
+        exec("update SIS_USUARIO set ID_USUARIO = -ID_USUARIO where ID_USUARIO in (-7, -8)");
+        exec("delete from SIS_LOG_LOGIN");
+    }
+
+    void sharedDataFolder_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("esperado");   // relative to the installation; empty: the program ends
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("suite INI names the connection INI") << "ini" << "Sistema/Dados/" << "";
+        QTest::newRow("suite INI names a missing file") << "iniQuebrado" << ""
+                                                          << "Não foi encontrado o arquivo de inicialização dentro da pasta Orvalen Rivarud";
+        QTest::newRow("no suite INI, Dados beside") << "semIni" << "Sistema/Dados/" << "";
+        QTest::newRow("no suite INI, no Dados") << "semDados" << "" << "Não foi encontrado a pasta Dados no servidor";
+    }
+    void sharedDataFolder()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, esperado);
+        QFETCH(QString, mensagem);
+        const QString suite = pastaPrograma + "/orvalenempresa.ini";
+        QFile::remove(suite);
+        if (caso == "ini")
+            IniFile(suite).writeString("IniServidor", "nomearquivo", dados + "/Conexao.ini");
+        if (caso == "iniQuebrado")
+            IniFile(suite).writeString("IniServidor", "nomearquivo", dados + "/Sumiu.ini");
+        if (caso == "semDados")
+            QDir(dir.filePath("Sistema")).rename("Dados", "Dados.fora");
+        RecordingMessages msgs;
+        bool encerrou = false;
+        const QString pasta = RetornaPastaDados([&] { encerrou = true; });
+        if (caso == "semDados")
+            QDir(dir.filePath("Sistema")).rename("Dados.fora", "Dados");
+        QFile::remove(suite);
+        QCOMPARE(encerrou, !mensagem.isEmpty());
+        QCOMPARE(pasta, esperado.isEmpty() ? QString() : dir.filePath(esperado));
+        QCOMPARE(msgs.texts(), mensagem.isEmpty() ? QStringList() : QStringList({mensagem}));
     }
 
     void keysAndClose()
