@@ -1,5 +1,7 @@
 #include "common/UnFuncoes.h"
 
+#include <QHash>
+
 namespace {
 
 // Trimming of "blanks and control characters": every character up to U+0020.
@@ -317,4 +319,33 @@ void ExecutaComando(platform::data::DataSet& consulta, const QString& comando, b
 std::int64_t ArredondaInteiro(const platform::db::Decimal& valor)
 {
     return valor.rescaled(0).units();
+}
+
+QString BuscaLegendaParametro(const QString& coluna)
+{
+    static const QHash<QString, QString> padroes = {
+        {QStringLiteral("NM_CT_FABRICA"), QStringLiteral("Fabricante")},
+        {QStringLiteral("NM_LOCAL_ARM"), QStringLiteral("Local")},
+        {QStringLiteral("NM_DIVISAO_ARM"), QStringLiteral("Divisão")},
+        {QStringLiteral("NM_SUB_DIVISAO_ARM"), QStringLiteral("Sub-Divisão")},
+        {QStringLiteral("NM_LOTE_PRODUTO"), QStringLiteral("Lote")},
+        {QStringLiteral("NM_PADRAO_PRODUTO"), QStringLiteral("Padrão")},
+        {QStringLiteral("NM_GRUPO_PRODUTO"), QStringLiteral("Grupo do Produto")},
+        {QStringLiteral("DS_APRESENTACAO"), QStringLiteral("Apresentação")},
+        {QStringLiteral("NM_CT_OUTROS_2"), QStringLiteral("Segmento 1")},
+        {QStringLiteral("NM_CT_OUTROS_3"), QStringLiteral("Segmento 2")},
+        {QStringLiteral("NM_CT_OUTROS_4"), QStringLiteral("Segmento 3")},
+        {QStringLiteral("NM_CT_OUTROS_5"), QStringLiteral("Segmento 4")},
+        {QStringLiteral("NM_CT_OUTROS_6"), QStringLiteral("Segmento 5")},
+        {QStringLiteral("NM_CT_OUTROS_7"), QStringLiteral("Segmento 6")},
+        {QStringLiteral("NM_CT_OUTROS_8"), QStringLiteral("Segmento 7")},
+        {QStringLiteral("NM_CT_OUTROS_9"), QStringLiteral("Segmento 8")},
+    };
+    platform::data::DataSet consulta;
+    AbreConsulta(consulta, QStringLiteral(" select ") + coluna + QStringLiteral(" from tab_parametro"));
+    const QString texto = consulta.isEmpty() ? QString() : consulta.field(0).asString();
+    consulta.close();
+    if (texto.trimmed().isEmpty())
+        return padroes.value(coluna.toUpper(), texto);
+    return texto;
 }

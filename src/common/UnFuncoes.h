@@ -103,3 +103,7 @@ void ExecutaComando(platform::data::DataSet& consulta, const QString& comando, b
 
 // A number rounded to a whole number, halves to the even neighbour.
 std::int64_t ArredondaInteiro(const platform::db::Decimal& valor);
+
+// The installation's caption for a TAB_PARAMETRO column ("NM_LOTE_PRODUTO" → "Lote"
+// unless the settings name it otherwise). Read from the database at every call.
+QString BuscaLegendaParametro(const QString& coluna);

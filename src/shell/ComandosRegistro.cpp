@@ -40,13 +40,15 @@ qsizetype posicao(const QString& sql, const char* palavra)
 
 QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica)
 {
+    // The toolbar shows or hides a widget through the action that carries it.
     auto* b = new QToolButton(barra);
     b->setObjectName(QString::fromLatin1(nome));
     b->setText(texto);
     b->setToolTip(dica);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(53, 36);
-    barra->addWidget(b);
+    QAction* a = barra->addWidget(b);
+    a->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Acao"));
     return b;
 }
 
@@ -91,9 +93,9 @@ void TfrmClassePrincipal::CriaBarraFerramentas()
     liga(bttSeguinte, &TfrmClassePrincipal::bttSeguinteClick);
     liga(bttUltimo, &TfrmClassePrincipal::bttUltimoClick);
     liga(bttFechar, &TfrmClassePrincipal::bttFecharClick);
+    liga(bttFicha, &TfrmClassePrincipal::bttFichaClick);
     // No child form is active yet: the record buttons are hidden.
-    for (QToolButton* b : botoesRegistro())
-        b->setVisible(false);
+    MostraBotoesRegistro(false);
 }
 
 QList<QToolButton*> TfrmClassePrincipal::botoesRegistro() const
@@ -413,6 +415,7 @@ bool TfrmClassePrincipal::ExecutaTecla(int tecla, Qt::KeyboardModifiers modifica
     case Qt::Key_F5: return se(bttExcluir, &TfrmClassePrincipal::bttExcluirClick);
     case Qt::Key_F6: Executa([this] { bttCancelarClick(); }); return true;
     case Qt::Key_F7: return se(bttMostrarTodos, &TfrmClassePrincipal::bttMostrarTodosClick);
+    case Qt::Key_F12: Executa([this] { bttFichaClick(); }); return true;
     case Qt::Key_Escape: Executa([this] { bttFecharClick(); }); return true;
     default: return false;
     }

@@ -2,6 +2,9 @@
 
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
+#include "forms/TfrmCadastroPadrao.h"
+#include "stock/TfrmMotivoMovimento.h"
+#include "stock/TfrmTipoEstoque.h"
 #include "common/UnFuncoes.h"
 #include "platform/data/DataSet.h"
 #include "platform/os/System.h"
@@ -18,7 +21,12 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QGroupBox>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace platform;
@@ -36,6 +44,10 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
     mdi = new QMdiArea(this);
     mdi->setObjectName(QStringLiteral("mdi"));
     setCentralWidget(mdi);
+    // The control panel covers the empty workspace while no standard screen is open.
+    gbpainelcontrole = new QGroupBox(mdi->viewport());
+    gbpainelcontrole->setObjectName(QStringLiteral("gbpainelcontrole"));
+    mdi->viewport()->installEventFilter(this);
     RxMainMenu1 = menuBar();
     RxMainMenu1->setObjectName(QStringLiteral("RxMainMenu1"));
     mnuArquivo = RxMainMenu1->addMenu(QStringLiteral("&Arquivo"));
@@ -54,12 +66,18 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
         sb->addWidget(sbPainel[i]);
     }
     CriaBarraFerramentas();
+    DefinePrincipal(this);
     DefineTransacaoGeral(&IBT_Gen);
     resize(1024, 700);
 }
 
 TfrmClassePrincipal::~TfrmClassePrincipal()
 {
+    // The child forms go first, while the main window can still hear them.
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+        delete sub;
+    if (PrincipalAtual() == this)
+        DefinePrincipal(nullptr);
     DefineTransacaoGeral(nullptr);
 }
 
@@ -88,8 +106,7 @@ void TfrmClassePrincipal::FormShow()
     setStatus(2, QStringLiteral("Grupo: ") + Sessao().Nm_GrupoUsusario);
     if (!ConectaBanco())
         return;
-    for (QToolButton* b : botoesRegistro())
-        b->setVisible(false);
+    MostraBotoesRegistro(false);
     it_iidLogLogin = Sessao().it_iidLogLoginSplash;
     if (dmPadrao) {
         data::DataSet* p = dmPadrao->IBQ_Parametros;
@@ -163,4 +180,181 @@ void TfrmClassePrincipal::keyPressEvent(QKeyEvent* e)
     QMainWindow::keyPressEvent(e);
 }
 
-TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(parent) {}
+bool TfrmClassePrincipal::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == mdi->viewport() && e->type() == QEvent::Resize)
+        gbpainelcontrole->setGeometry(mdi->viewport()->rect());
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TfrmClassePrincipal::RecebeForm(platform::data::DataSource* ds, const QString& where, const QString& orderBy, QTabWidget* pc)
+{
+    dsAtual = ds;
+    mywhere = where;
+    myorderby = orderBy;
+    PageControl = pc;
+}
+
+void TfrmClassePrincipal::LiberaForm(platform::data::DataSource* ds)
+{
+    if (dsAtual == ds) {
+        dsAtual = nullptr;
+        PageControl = nullptr;
+    }
+}
+
+void TfrmClassePrincipal::MostraBotoesRegistro(bool visivel)
+{
+    for (QToolButton* b : botoesRegistro())
+        if (auto* a = tb1->findChild<QAction*>(b->objectName() + QStringLiteral("Acao")))
+            a->setVisible(visivel);
+    // The separators go with the buttons.
+    for (QAction* s : separadores_)
+        s->setVisible(visivel);
+}
+
+void TfrmClassePrincipal::HabilitaBotao(const QString& nome, bool habilitado)
+{
+    if (auto* b = findChild<QToolButton*>(nome))
+        b->setEnabled(habilitado);
+}
+
+bool TfrmClassePrincipal::BotaoHabilitado(const QString& nome) const
+{
+    auto* b = findChild<QToolButton*>(nome);
+    return b && b->isEnabled();
+}
+
+void TfrmClassePrincipal::MostraPainelControle(bool visivel)
+{
+    gbpainelcontrole->setVisible(visivel);
+}
+
+QString TfrmClassePrincipal::ConfirmaSair()
+{
+    if (!dmPadrao)
+        return {};
+    data::DataSet* p = dmPadrao->IBQ_Parametros;
+    if (!p->isActive())
+        p->open();
+    return p->fieldByName(QStringLiteral("ST_CONFIRMA_SAIR")).asString();
+}
+
+QList<QWidget*> TfrmClassePrincipal::FormsAbertos() const
+{
+    QList<QWidget*> forms;
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+        if (sub->widget())
+            forms << sub->widget();
+    return forms;
+}
+
+void TfrmClassePrincipal::bttFichaClick()
+{
+    QMdiSubWindow* sub = mdi->activeSubWindow();
+    QWidget* form = sub ? sub->widget() : nullptr;
+    if (!form || !PageControl)
+        return;
+    data::DataSet* ds = dsAtual ? dsAtual->dataSet() : nullptr;
+    if (!SalvaNavegacao())
+        return;
+    auto layout = [form](int tagAntes, int tagDepois) {
+        if (auto* cadastro = qobject_cast<TfrmCadastroPadrao*>(form)) {
+            cadastro->tag = tagAntes;
+            cadastro->AtualizaConfiguracoesTela();
+            cadastro->tag = tagDepois;
+            cadastro->AtualizaConfiguracoesTela();
+        }
+    };
+    if (sFichaTabela == QLatin1String("T")) {
+        for (int i = 2; i < PageControl->count(); ++i)
+            PageControl->tabBar()->setTabVisible(i, true);
+        layout(-2, 0);
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        PageControl->setCurrentIndex(0);
+        if (ds) {
+            ds->cancel();
+        }
+        bttIncluir->setEnabled(true);
+        bttExcluir->setEnabled(ds && ds->isActive() && !ds->isEmpty());
+        sFichaTabela = QStringLiteral("F");
+        bttFicha->setText(QStringLiteral("Tabela"));
+        bttFicha->setToolTip(QStringLiteral("Mostra os Dados no Formato de Tabela (F12)"));
+    } else {
+        if (ds)
+            ds->cancel();
+        for (int i = 2; i < PageControl->count(); ++i)
+            PageControl->tabBar()->setTabVisible(i, false);
+        layout(-1, 1);
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+        PageControl->setCurrentIndex(1);
+        if (auto* grade = form->findChild<QWidget*>(QStringLiteral("DBGrid1")))
+            grade->setFocus();
+        bttIncluir->setEnabled(false);
+        if (!ds || !ds->isActive() || ds->isEmpty())
+            bttExcluir->setEnabled(false);
+        sFichaTabela = QStringLiteral("T");
+        bttFicha->setText(QStringLiteral("Ficha"));
+        bttFicha->setToolTip(QStringLiteral("Mostra os Dados no Formato de Ficha (F12)"));
+    }
+    sub->show();
+    TotalRegistros();
+}
+
+TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(parent)
+{
+    setWindowTitle(QStringLiteral("Menu Principal"));
+    // Menus in their order; each screen's issue adds its entry in its place.
+    mnuTabelas = RxMainMenu1->addMenu(QStringLiteral("Tabelas"));
+    mnuTabelas->setObjectName(QStringLiteral("mnuTabelas"));
+    QAction* motivos = mnuTabelas->addAction(QStringLiteral("Motivos de Movimento"));
+    motivos->setObjectName(QStringLiteral("MotivosdeMovimento1"));
+    connect(motivos, &QAction::triggered, this, [this] { Executa([this] { MotivosdeMovimento1Click(); }); });
+    QAction* tipos = mnuTabelas->addAction(QStringLiteral("Tipos de Estoque"));
+    tipos->setObjectName(QStringLiteral("TiposdeEstoque1"));
+    connect(tipos, &QAction::triggered, this, [this] { Executa([this] { TiposdeEstoque1Click(); }); });
+    mnuAjuda = RxMainMenu1->addMenu(QStringLiteral("A&juda"));
+    mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
+}
+
+bool TfrmMenuPrincipal::VerificaFormAtivo(const QString& nome)
+{
+    QMdiSubWindow* achado = nullptr;
+    for (QMdiSubWindow* sub : mdi->subWindowList())
+        if (sub->widget() && sub->widget()->objectName().toUpper() == nome.toUpper())
+            achado = sub;
+    if (!achado)
+        return false;
+    mdi->setActiveSubWindow(achado);
+    achado->raise();
+    return true;
+}
+
+QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QWidget*()>& cria, const QString& where,
+                                     const QString& orderBy, bool defineWhere, bool defineOrderBy)
+{
+    if (VerificaFormAtivo(nome))
+        return mdi->activeSubWindow()->widget();
+    MostraPainelControle(false);
+    QWidget* tela = cria();
+    tela->setObjectName(nome);
+    QMdiSubWindow* sub = mdi->addSubWindow(tela);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show(); // a standard screen shows and activates as soon as it exists
+    if (defineWhere)
+        mywhere = where;
+    if (defineOrderBy)
+        myorderby = orderBy;
+    return tela;
+}
+
+void TfrmMenuPrincipal::MotivosdeMovimento1Click()
+{
+    AbreTela(QStringLiteral("frmMotivoMovimento"), [] { return new TfrmMotivoMovimento(); }, {}, QStringLiteral("order by ds_motivo_mov"),
+             false, true);
+}
+
+void TfrmMenuPrincipal::TiposdeEstoque1Click()
+{
+    AbreTela(QStringLiteral("frmTipoEstoque"), [] { return new TfrmTipoEstoque(); });
+}

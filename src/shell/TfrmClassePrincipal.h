@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Principal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QGroupBox;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
@@ -22,7 +24,7 @@ class DataSource;
 // The MDI main window: the one database connection of the run, its two
 // transactions, the status bar and the menu. Its first show connects; closing it
 // writes the logoff, runs the exit survey and ends the program.
-class TfrmClassePrincipal : public QMainWindow {
+class TfrmClassePrincipal : public QMainWindow, public Principal {
     Q_OBJECT
 public:
     explicit TfrmClassePrincipal(QWidget* parent = nullptr);
@@ -43,6 +45,7 @@ public:
     platform::db::Transaction IBT_Gen;
 
     QMdiArea* mdi;
+    QGroupBox* gbpainelcontrole;
     QMenuBar* RxMainMenu1;
     QMenu* mnuArquivo;
     QLabel* sbPainel[3]; // status bar panels 0 (messages), 1 (user), 2 (group)
@@ -52,7 +55,6 @@ public:
     QTabWidget* PageControl = nullptr;
     QString mywhere;
     QString myorderby;
-    QString ProcuraRegistro;
     QString sFichaTabela = QStringLiteral("F");
     QString jpggerado;
     int nTotalRegistros = 0;
@@ -84,6 +86,26 @@ public:
     // A key pressed in a child form: runs its command when the rules allow it.
     bool ExecutaTecla(int tecla, Qt::KeyboardModifiers modificadores);
 
+    // Record / table view of the active child.
+    void bttFichaClick();
+
+    // --- what the child forms ask of the main window
+    void RecebeForm(platform::data::DataSource* ds, const QString& where, const QString& orderBy, QTabWidget* pc) override;
+    void LiberaForm(platform::data::DataSource* ds) override;
+    void MostraBotoesRegistro(bool visivel) override;
+    void HabilitaBotao(const QString& nome, bool habilitado) override;
+    bool BotaoHabilitado(const QString& nome) const override;
+    void MostraPainelControle(bool visivel) override;
+    void LimpaStatus() override { setStatus(0, QString()); }
+    void SalvaRegistro() override { bttSalvarClick(); }
+    bool ExecutaTecla(int tecla, int modificadores) override { return ExecutaTecla(tecla, Qt::KeyboardModifiers(modificadores)); }
+    QString& ProcuraRegistro() override { return procuraRegistro_; }
+    QString& FichaTabela() override { return sFichaTabela; }
+    QString ConfirmaSair() override;
+    QString MascaraValor() const override { return sMascaraValor; }
+    QString MascaraQuantidade() const override { return sMascaraQuantidade; }
+    QList<QWidget*> FormsAbertos() const override;
+
     // The application-wide handler of unexpected errors.
     void ErroSistema(QObject* sender, const QString& mensagem);
     // Runs a command; a silent abort ends it, any other error goes to ErroSistema.
@@ -105,7 +127,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    QString procuraRegistro_;
     void CriaBarraFerramentas();
     QList<QAction*> separadores_;
     bool mostrado_ = false;
@@ -116,6 +142,19 @@ class TfrmMenuPrincipal : public TfrmClassePrincipal {
     Q_OBJECT
 public:
     explicit TfrmMenuPrincipal(QWidget* parent = nullptr);
+
+    // True when a screen with that component name is open (compared without
+    // case); the last one found is brought to the front.
+    bool VerificaFormAtivo(const QString& nome);
+    // Opens a screen once: creates it with `cria`, sets the fixed filter and
+    // ordering, shows it. Returns the screen (the open one when it was open).
+    QWidget* AbreTela(const QString& nome, const std::function<QWidget*()>& cria, const QString& where = {},
+                      const QString& orderBy = {}, bool defineWhere = false, bool defineOrderBy = false);
+
+    QMenu* mnuTabelas;
+    QMenu* mnuAjuda;
+    void MotivosdeMovimento1Click();
+    void TiposdeEstoque1Click();
 };
 
 extern TfrmMenuPrincipal* frmMenuPrincipal;

@@ -17,6 +17,12 @@ public:
 
     // "select * from TAB_PARAMETRO": masks, company name, confirmation switch.
     platform::data::DataSet* IBQ_Parametros;
+    // Movement reasons; a new one starts as an entry reason ('E').
+    platform::data::DataSet* IBQ_MotivoMovimento;
+    platform::data::UpdateSql IBU_MotivoMovimento;
+    // Stock types; a new one starts with its five flags 'N'.
+    platform::data::DataSet* IBQ_TipoEstoque;
+    platform::data::UpdateSql IBU_TipoEstoque;
 };
 
 extern TdmPadrao* dmPadrao;

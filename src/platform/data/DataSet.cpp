@@ -524,10 +524,9 @@ void DataSet::openRows()
         if (!f || f->kind_ != FieldKind::Data) {
             ownedFields_.push_back(std::unique_ptr<Field>(new Field(this, c.name, FieldKind::Data)));
             f = ownedFields_.back().get();
-            f->required_ = !c.nullable && !c.relation.isEmpty();
-        } else if (!f->declared_) {
-            f->required_ = !c.nullable && !c.relation.isEmpty();
         }
+        if (!f->requiredSet_)
+            f->required_ = !c.nullable && !c.relation.isEmpty();
         f->type_ = fieldTypeOf(c.type);
         f->size_ = (c.type == db::Column::Type::Char || c.type == db::Column::Type::Varchar) ? c.length : 0;
         f->scale_ = c.scale;

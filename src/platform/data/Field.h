@@ -35,7 +35,7 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     bool required() const { return required_; }
-    void setRequired(bool required) { required_ = required; }
+    void setRequired(bool required) { required_ = required; requiredSet_ = true; }
     const QString& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(const QString& f) { displayFormat_ = f; }
     const QString& editFormat() const { return editFormat_; }
@@ -89,6 +89,7 @@ private:
     QString label_;
     int tag_ = 0;
     bool required_ = false;
+    bool requiredSet_ = false; // set by the program: the column's NOT NULL no longer decides
     QString displayFormat_;
     QString editFormat_;
     Qt::Alignment alignment_ = Qt::AlignLeft;

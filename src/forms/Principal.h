@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class QTabWidget;
+class QWidget;
+
+namespace platform::data {
+class DataSource;
+}
+
+// What the standard child forms need of the main window, which sits above them:
+// the main window implements it and registers itself with DefinePrincipal.
+class Principal {
+public:
+    virtual ~Principal() = default;
+
+    // The active child hands over its data source, filter, ordering and page control.
+    virtual void RecebeForm(platform::data::DataSource* ds, const QString& mywhere, const QString& myorderby, QTabWidget* pc) = 0;
+    // Forgets a child that closes.
+    virtual void LiberaForm(platform::data::DataSource* ds) = 0;
+    virtual void MostraBotoesRegistro(bool visivel) = 0;
+    // Toolbar buttons by name ("bttSalvar", ...).
+    virtual void HabilitaBotao(const QString& nome, bool habilitado) = 0;
+    virtual bool BotaoHabilitado(const QString& nome) const = 0;
+    virtual void MostraPainelControle(bool visivel) = 0;
+    virtual void LimpaStatus() = 0;
+    virtual void TotalRegistros() = 0;
+    virtual void SalvaRegistro() = 0; // the Save command
+    virtual bool ExecutaTecla(int tecla, int modificadores) = 0;
+    virtual QString& ProcuraRegistro() = 0;
+    virtual QString& FichaTabela() = 0; // "F" record view, "T" table view
+    // TAB_PARAMETRO.ST_CONFIRMA_SAIR as the settings query holds it.
+    virtual QString ConfirmaSair() = 0;
+    virtual QString MascaraValor() const = 0;
+    virtual QString MascaraQuantidade() const = 0;
+    // The standard child forms open now (their top-level widgets).
+    virtual QList<QWidget*> FormsAbertos() const = 0;
+};
+
+void DefinePrincipal(Principal* principal);
+Principal* PrincipalAtual();

@@ -1,0 +1,411 @@
+#include "forms/TfrmCadastroPadrao.h"
+
+#include "common/Configuracao.h"
+#include "common/Sessao.h"
+#include "common/UnFuncoes.h"
+#include "forms/Principal.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/IniFile.h"
+#include "platform/widgets/Messages.h"
+#include "platform/os/System.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using platform::data::DataSet;
+using platform::data::DataSetState;
+using platform::data::DataSource;
+namespace Messages = platform::widgets::Messages;
+
+namespace {
+
+Principal* principalAtual = nullptr;
+
+QString iniPrograma()
+{
+    return platform::os::programIniPath(CaminhoExecutavel());
+}
+
+} // namespace
+
+void DefinePrincipal(Principal* principal)
+{
+    principalAtual = principal;
+}
+
+Principal* PrincipalAtual()
+{
+    return principalAtual;
+}
+
+std::function<bool(const QString&, const QString&)> TfrmCadastroPadrao::temDireito;
+std::function<bool(QWidget*)> TfrmCadastroPadrao::verificaPermissoes;
+
+TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Cadastro Padrão"));
+    dsPadrao = new DataSource(this);
+    dsPadrao->setObjectName(QStringLiteral("dsPadrao"));
+    pc = new QTabWidget(this);
+    pc->setObjectName(QStringLiteral("pc"));
+    pc->setFocusPolicy(Qt::NoFocus);
+    tsFicha = new QWidget(pc);
+    tsFicha->setObjectName(QStringLiteral("tsFicha"));
+    tsTabela = new QWidget(pc);
+    tsTabela->setObjectName(QStringLiteral("tsTabela"));
+    pc->addTab(tsFicha, QStringLiteral("Ficha"));
+    pc->addTab(tsTabela, QStringLiteral("Tabela"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pc);
+    connect(dsPadrao, &DataSource::stateChanged, this, [this] {
+        if (isActiveWindow() || (parentWidget() && parentWidget()->isActiveWindow()))
+            dsPadraoStateChange();
+    });
+}
+
+TfrmCadastroPadrao::~TfrmCadastroPadrao()
+{
+    if (Principal* p = PrincipalAtual())
+        p->LiberaForm(dsPadrao);
+}
+
+void TfrmCadastroPadrao::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!mostrado_) {
+        mostrado_ = true;
+        FormShow();
+        FormActivate();
+    }
+}
+
+bool TfrmCadastroPadrao::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && mostrado_ && !fechando_)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TfrmCadastroPadrao::FormShow()
+{
+    Principal* principal = PrincipalAtual();
+    if (NomeDataSet && !dsPadrao->dataSet())
+        dsPadrao->setDataSet(NomeDataSet);
+    PermissaoAcesso = !verificaPermissoes || verificaPermissoes(this);
+    if (!PermissaoAcesso) {
+        fechando_ = true;
+        if (principal)
+            principal->MostraPainelControle(true);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->deleteLater();
+        else
+            deleteLater();
+        return;
+    }
+    if (principal)
+        principal->FichaTabela() = QStringLiteral("F");
+    pc->tabBar()->setTabVisible(0, false);
+    pc->tabBar()->setTabVisible(1, false);
+    LeCFG(0);
+
+    DataSet* ds = dsPadrao->dataSet();
+    if (!ds)
+        return;
+    try {
+        if (SqlOriginal.isEmpty()) {
+            SqlOriginal = ds->sql();
+            passagem = 1;
+        }
+        if (passagem == 1) {
+            QString sql = ds->sql();
+            const qsizetype where = sql.indexOf(QLatin1String("where"));
+            if (where >= 0) {
+                mywhere = sql.mid(where);
+                const qsizetype orderNoWhere = mywhere.indexOf(QLatin1String(" order by"));
+                if (sql.indexOf(QLatin1String("order by")) < 0) {
+                    sql = sql.left(where);
+                } else {
+                    if (orderNoWhere >= 0)
+                        mywhere = mywhere.left(orderNoWhere);
+                    sql = (sql.left(where) + sql.mid(sql.indexOf(QLatin1String("order by")))).trimmed();
+                }
+            }
+            const qsizetype order = sql.indexOf(QLatin1String("order by"));
+            if (order >= 0) {
+                myorderby = sql.mid(order);
+                sql = sql.left(order);
+            }
+            const bool pedido = principal && !principal->ProcuraRegistro().isEmpty();
+            const QString condicao = (MostrarTodos == QLatin1String("S") || pedido || !ProcuraRegistro.isEmpty())
+                                         ? QStringLiteral(" 0=0 ")
+                                         : QStringLiteral(" 0=1 ");
+            if (!mywhere.isEmpty())
+                sql += mywhere + QStringLiteral(" and ") + condicao;
+            else
+                sql += QStringLiteral(" where ") + condicao;
+            // A record request: "field, value".
+            if (!ProcuraRegistro.isEmpty() && principal)
+                principal->ProcuraRegistro() = ProcuraRegistro;
+            const QString pedidoTexto = principal ? principal->ProcuraRegistro() : ProcuraRegistro;
+            if (!pedidoTexto.isEmpty()) {
+                const qsizetype virgula = pedidoTexto.indexOf(QLatin1Char(','));
+                const QString campo = virgula >= 0 ? pedidoTexto.left(virgula) : pedidoTexto;
+                const QString valor = virgula >= 0 ? pedidoTexto.mid(virgula + 1).trimmed() : QString();
+                const QString condicaoPedido = campo + QStringLiteral(" = ") + valor;
+                if (!sql.contains(condicaoPedido))
+                    sql += (sql.contains(QLatin1String("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condicaoPedido;
+                ProcuraRegistro = pedidoTexto;
+                if (principal)
+                    principal->ProcuraRegistro().clear();
+            }
+            sql += myorderby;
+            ds->setSql(sql);
+        }
+        AlteraMascaraCampos();
+        ds->open();
+        passagem = 2;
+        MatrizNomeDataSet.clear();
+        MatrizSqlDataSet.clear();
+        for (DataSource* outro : findChildren<DataSource*>()) {
+            if (outro == dsPadrao)
+                continue;
+            MatrizNomeDataSet << outro->objectName();
+            MatrizSqlDataSet << (outro->dataSet() ? outro->dataSet()->sql() : QString());
+        }
+        for (platform::widgets::DBGrid* g : findChildren<platform::widgets::DBGrid*>())
+            g->setOptions(platform::widgets::DBGrid::ReadOnlyOptions);
+        if (ds->isEditing())
+            ds->cancel();
+    } catch (const std::exception&) {
+        Messages::error(QStringLiteral("DataSet não pode ser aberto !"));
+    }
+    if (principal)
+        principal->HabilitaBotao(QStringLiteral("bttFicha"), true);
+}
+
+void TfrmCadastroPadrao::FormActivate()
+{
+    if (!PermissaoAcesso)
+        return;
+    Principal* principal = PrincipalAtual();
+    if (principal)
+        principal->MostraPainelControle(false);
+    incluir = alterar = excluir = bGerarExcel = true;
+    FormFechado = false;
+    if (Sessao().grupousuario != -1 && temDireito) {
+        incluir = temDireito(objectName(), QStringLiteral("cpfIncluir"));
+        alterar = temDireito(objectName(), QStringLiteral("cpfAlterar"));
+        excluir = temDireito(objectName(), QStringLiteral("cpfExcluir"));
+        bGerarExcel = temDireito(objectName(), QStringLiteral("cpfExportaExcel"));
+    }
+    if (principal) {
+        principal->RecebeForm(dsPadrao, mywhere, myorderby, pc);
+        principal->MostraBotoesRegistro(true);
+    }
+    dsPadraoStateChange();
+    if (principal)
+        principal->TotalRegistros();
+}
+
+void TfrmCadastroPadrao::dsPadraoStateChange()
+{
+    Principal* principal = PrincipalAtual();
+    DataSet* ds = dsPadrao->dataSet();
+    if (!principal || !ds)
+        return;
+    const bool editando = ds->isEditing();
+    const bool temRegistros = ds->isActive() && ds->recordCount() > 0;
+    principal->HabilitaBotao(QStringLiteral("bttSalvar"), editando);
+    principal->HabilitaBotao(QStringLiteral("bttCancelar"), editando);
+    principal->HabilitaBotao(QStringLiteral("bttAtualiza"), ds->state() == DataSetState::Browse);
+    for (const char* b : {"bttPrimeiro", "bttAnterior", "bttSeguinte", "bttUltimo", "bttOrdena"})
+        principal->HabilitaBotao(QString::fromLatin1(b), temRegistros);
+    principal->HabilitaBotao(QStringLiteral("bttExcel"), temRegistros && bGerarExcel);
+    principal->HabilitaBotao(QStringLiteral("bttIncluir"), incluir);
+    principal->HabilitaBotao(QStringLiteral("bttExcluir"), excluir);
+    if (ds->state() == DataSetState::Edit && !alterar) {
+        ds->cancel();
+        Messages::warning(QStringLiteral("Usuário sem permissão para alterar !"));
+        Messages::abort();
+    }
+    if (ds->state() == DataSetState::Insert && !incluir) {
+        ds->cancel();
+        Messages::warning(QStringLiteral("Usuário sem permissão para Inserir !"));
+        Messages::abort();
+    }
+}
+
+void TfrmCadastroPadrao::AlteraMascaraCampos()
+{
+    Principal* principal = PrincipalAtual();
+    DataSet* ds = dsPadrao->dataSet();
+    if (!principal || !ds)
+        return;
+    for (platform::data::Field* f : ds->fields()) {
+        if (f->type() != platform::data::FieldType::Numeric && f->type() != platform::data::FieldType::Float)
+            continue;
+        if (f->tag() == 1) {
+            f->setDisplayFormat(principal->MascaraValor());
+            f->setEditFormat(principal->MascaraValor());
+        } else if (f->tag() == 2) {
+            f->setDisplayFormat(principal->MascaraQuantidade());
+            f->setEditFormat(principal->MascaraQuantidade());
+        }
+    }
+}
+
+// ------------------------------------------------------------------ layout
+
+static QWidget* janela(QWidget* form)
+{
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+}
+
+void TfrmCadastroPadrao::GravaCFG(int pagina)
+{
+    platform::IniFile ini(iniPrograma());
+    if (pc->currentIndex() < 0)
+        pc->setCurrentIndex(0);
+    ini.writeString(objectName(), QStringLiteral("FichaTabela"), QString::number(pc->currentIndex()));
+    const QWidget* w = janela(this);
+    const QString geo = QStringLiteral("%1,%2,%3,%4").arg(w->y()).arg(w->x()).arg(w->height()).arg(w->width());
+    if (pagina == 0)
+        ini.writeString(objectName(), QStringLiteral("Ficha"), geo);
+    else
+        ini.writeString(objectName(), QStringLiteral("Tabela"),
+                        geo + QLatin1Char(',') + QString::number(w->isMinimized() ? 1 : (w->isMaximized() ? 2 : 0)));
+}
+
+void TfrmCadastroPadrao::LeCFG(int pagina)
+{
+    platform::IniFile ini(iniPrograma());
+    FichaTabela = ini.readString(objectName(), QStringLiteral("FichaTabela"), QStringLiteral("-1"));
+    if (FichaTabela == QLatin1String("-1")) {
+        // First time: both views are written before they are applied.
+        const int atual = pc->currentIndex();
+        pc->setCurrentIndex(0);
+        GravaCFG(0);
+        pc->setCurrentIndex(1);
+        GravaCFG(1);
+        pc->setCurrentIndex(atual < 0 ? 0 : atual);
+    }
+    ini.reload(); // the first-time layout was just written by GravaCFG
+    pc->setCurrentIndex(pagina);
+    const QString valor = ini.readString(objectName(), pagina == 1 ? QStringLiteral("Tabela") : QStringLiteral("Ficha"));
+    QWidget* w = janela(this);
+    const int top = RetornaCampo(valor, 1, QStringLiteral(",")).toInt();
+    const int left = RetornaCampo(valor, 2, QStringLiteral(",")).toInt();
+    const int height = RetornaCampo(valor, 3, QStringLiteral(",")).toInt();
+    const int width = RetornaCampo(valor, 4, QStringLiteral(",")).toInt();
+    w->setGeometry(left, top, width, height);
+    if (pagina == 1) {
+        const int estado = RetornaCampo(valor, 5, QStringLiteral(",")).toInt();
+        if (estado == 1)
+            w->showMinimized();
+        else if (estado == 2)
+            w->showMaximized();
+    }
+}
+
+void TfrmCadastroPadrao::AtualizaConfiguracoesTela()
+{
+    if (tag >= 0)
+        LeCFG(tag);
+    else if (tag == -1)
+        GravaCFG(0);
+    else if (tag == -2)
+        GravaCFG(1);
+}
+
+// ------------------------------------------------------------------ keys and close
+
+void TfrmCadastroPadrao::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept(); // the Esc character reaches no control
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmCadastroPadrao::keyReleaseEvent(QKeyEvent* e)
+{
+    if (Principal* p = PrincipalAtual())
+        if (p->ExecutaTecla(e->key(), int(e->modifiers())))
+            return;
+    QWidget::keyReleaseEvent(e);
+}
+
+void TfrmCadastroPadrao::closeEvent(QCloseEvent* e)
+{
+    if (fechando_ || FormClose()) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+bool TfrmCadastroPadrao::FormClose()
+{
+    Principal* principal = PrincipalAtual();
+    if (!PermissaoAcesso) {
+        if (principal)
+            principal->MostraPainelControle(true);
+        return true;
+    }
+    DataSet* ds = dsPadrao->dataSet();
+    if (ds && ds->isEditing()) {
+        const QString confirma = principal ? principal->ConfirmaSair() : QString();
+        if (confirma == QLatin1String("S")) {
+            switch (Messages::questionYesNoCancel(QStringLiteral("Salvar alterações ?"))) {
+            case Messages::Answer::Cancel:
+                return false;
+            case Messages::Answer::Yes:
+                principal->SalvaRegistro();
+                break;
+            case Messages::Answer::No:
+                ds->cancel();
+                ds->cancelUpdates();
+                break;
+            }
+        } else if (principal) {
+            principal->SalvaRegistro();
+        }
+    }
+    GravaCFG(pc->currentIndex() < 0 ? 0 : pc->currentIndex());
+    fechando_ = true;
+    if (principal) {
+        bool outro = false;
+        for (QWidget* f : principal->FormsAbertos())
+            if (f != this && f->objectName() != objectName())
+                outro = true;
+        if (!outro) {
+            principal->MostraBotoesRegistro(false);
+            principal->MostraPainelControle(true);
+        }
+        principal->LimpaStatus();
+        principal->ProcuraRegistro().clear();
+        principal->LiberaForm(dsPadrao);
+    }
+    if (ds)
+        ds->close();
+    if (!FormFechado) {
+        if (ds)
+            ds->setSql(SqlOriginal);
+        for (DataSource* outro : findChildren<DataSource*>()) {
+            const int i = int(MatrizNomeDataSet.indexOf(outro->objectName()));
+            if (outro == dsPadrao || i < 0 || !outro->dataSet() || outro->property("tag").toInt() != 0)
+                continue;
+            outro->dataSet()->close();
+            outro->dataSet()->setSql(MatrizSqlDataSet.at(i));
+        }
+        FormFechado = true;
+    }
+    return true;
+}

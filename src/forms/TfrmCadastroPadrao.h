@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/data/DataSource.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QTabWidget;
+
+namespace platform::data {
+class DataSet;
+}
+
+// The base of every register screen: an MDI child with a record page ("Ficha")
+// and a table page ("Tabela"). At its first show it rewrites its statement
+// (filter, ordering, opening condition, record request), opens it and hands its
+// data source to the main window whenever it becomes active; the toolbar follows
+// the dataset's state and the user's rights; its layout is kept in the program
+// INI; its close saves pending changes and puts the shared statements back.
+class TfrmCadastroPadrao : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmCadastroPadrao(QWidget* parent = nullptr);
+    ~TfrmCadastroPadrao() override;
+
+    platform::data::DataSource* dsPadrao;
+    QTabWidget* pc;
+    QWidget* tsFicha;
+    QWidget* tsTabela;
+
+    platform::data::DataSet* NomeDataSet = nullptr;
+    QString MostrarTodos;
+    QString mywhere;
+    QString myorderby;
+    QString SqlOriginal;
+    QString ProcuraRegistro;
+    int passagem = 0;
+    bool PermissaoAcesso = true;
+    bool incluir = true, alterar = true, excluir = true, bGerarExcel = true;
+    QString FichaTabela;
+    bool FormFechado = false;
+    QStringList MatrizNomeDataSet;
+    QStringList MatrizSqlDataSet;
+
+    virtual void FormShow();
+    virtual void FormActivate();
+    // Returns false when the close was cancelled (the form stays open).
+    virtual bool FormClose();
+    void dsPadraoStateChange();
+    void LeCFG(int pagina);
+    void GravaCFG(int pagina);
+    void AtualizaConfiguracoesTela();
+    void AlteraMascaraCampos();
+    int tag = 0; // layout selector of AtualizaConfiguracoesTela
+
+    // How the rights are looked up (the permissions module installs it): form name,
+    // component name → held. Unset: everything is allowed.
+    static std::function<bool(const QString& form, const QString& componente)> temDireito;
+    // The permission check at show (form) → allowed. Unset: allowed.
+    static std::function<bool(QWidget* form)> verificaPermissoes;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    bool mostrado_ = false;
+    bool fechando_ = false;
+};

@@ -1,0 +1,156 @@
+#include "support/TestDatabase.h"
+
+#include "common/Configuracao.h"
+#include "common/Sessao.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/widgets/DBControls.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Messages.h"
+#include "shell/TfrmClassePrincipal.h"
+#include "stock/TdmPadrao.h"
+#include "stock/TfrmMotivoMovimento.h"
+#include "stock/TfrmTipoEstoque.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace platform::db;
+using platform::widgets::RecordingMessages;
+
+// The first register screens on the framework: opened from the menu, driven by the toolbar.
+class TestTelas : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> fx;
+    std::unique_ptr<TfrmMenuPrincipal> w;
+    std::unique_ptr<TdmPadrao> dm;
+    SessaoUsuario sessao;
+    QTemporaryDir dir;
+
+    qint64 conta(const QString& sql)
+    {
+        auto db = fx->attachAgain();
+        Transaction tr(*db);
+        Query q(tr, sql);
+        q.open();
+        q.next();
+        return q.value(0).toInteger();
+    }
+    void outra(const QString& sql)
+    {
+        auto db = fx->attachAgain();
+        Transaction tr(*db);
+        Query::exec(tr, sql);
+        tr.commit();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<TestDatabase>();
+        DefineExecutavel(dir.filePath("orvalenArmazenagem")); // the layout INI goes to the temporary folder
+        sessao.grupousuario = -1;
+        sessao.codusuario = 1;
+        sessao.erroconexao = 10; // the test attaches the connection itself
+        DefineSessao(&sessao);
+        w = std::make_unique<TfrmMenuPrincipal>();
+        w->IBVeltra.setDatabaseName(fx->path());
+        w->IBVeltra.open();
+        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
+        dmPadrao = dm.get();
+        w->resize(1000, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        dmPadrao = nullptr;
+        dm.reset();
+        DefineSessao(nullptr);
+        DefineExecutavel(QString());
+        fx.reset();
+    }
+
+    void reasonsFromTheMenu()
+    {
+        outra("insert into TAB_MOTIVO_MOV values (1, 'Compra', 'E')");
+        outra("insert into TAB_MOTIVO_MOV values (2, 'Venda', 'S')");
+        RecordingMessages msgs;
+        w->MotivosdeMovimento1Click();
+        auto* tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
+        QVERIFY(tela);
+        QCoreApplication::processEvents(); // the toolbar lays out the buttons it shows
+        QVERIFY(!w->gbpainelcontrole->isVisible());
+        QVERIFY(w->bttIncluir->isVisibleTo(w.get()));
+        QCOMPARE(w->myorderby, QString("order by ds_motivo_mov"));
+        // Opens empty ("where 0=1") until the user asks for the rows.
+        QCOMPARE(tela->dsPadrao->dataSet()->recordCount(), 0);
+        QVERIFY(tela->dsPadrao->dataSet()->sql().contains(" 0=1 "));
+        w->bttMostrarTodosClick();
+        QCOMPARE(tela->dsPadrao->dataSet()->recordCount(), 2);
+        QCOMPARE(tela->dsPadrao->dataSet()->fieldByName("DS_MOTIVO_MOV").asString(), QString("Compra"));
+        QVERIFY(w->bttPrimeiro->isEnabled());
+        QVERIFY(!w->bttSalvar->isEnabled());
+
+        // A new reason starts as an entry reason; F3 saves it with the next key.
+        w->ExecutaTecla(Qt::Key_F2, Qt::NoModifier);
+        QVERIFY(w->bttSalvar->isEnabled());
+        QCOMPARE(tela->rgTipo->itemIndex(), 0);
+        QTest::keyClicks(tela->edtDescricao, "Ajuste de Estoque");
+        w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+        QCOMPARE(conta("select count(*) from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = 3 and TP_MOV = 'E' and DS_MOTIVO_MOV = 'Ajuste de Estoque'"), 1);
+        QVERIFY(!w->bttSalvar->isEnabled());
+        QVERIFY(msgs.isEmpty());
+
+        // Choosing the entry again brings the same screen forward and changes nothing.
+        w->myorderby = "order by id_motivo_mov";
+        w->MotivosdeMovimento1Click();
+        QCOMPARE(w->mdi->subWindowList().size(), 1);
+        QCOMPARE(w->myorderby, QString("order by id_motivo_mov"));
+        QVERIFY(w->VerificaFormAtivo("FRMMOTIVOMOVIMENTO"));
+
+        // Closing the last screen hides the record buttons and shows the control panel.
+        w->mdi->activeSubWindow()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!w->bttIncluir->isVisibleTo(w.get()));
+        QVERIFY(w->gbpainelcontrole->isVisibleTo(w.get()));
+        // The shared statement got its original text back.
+        QCOMPARE(dm->IBQ_MotivoMovimento->sql(), QString("select * from tab_motivo_mov"));
+    }
+
+    void stockTypesFollowTheCaptions()
+    {
+        RecordingMessages msgs;
+        outra("update TAB_PARAMETRO set DS_APRESENTACAO = 'Embalagem', NM_LOTE_PRODUTO = '   '");
+        w->TiposdeEstoque1Click();
+        auto* tela = qobject_cast<TfrmTipoEstoque*>(w->mdi->activeSubWindow()->widget());
+        QVERIFY(tela);
+        QCOMPARE(tela->ckbMultiApres->text(), QString("Um Local pode ter diversos(as) Embalagem"));
+        QCOMPARE(tela->ckbMultiLote->text(), QString("Um(a) Embalagem pode ter Lote diferentes do mesmo Produto")); // blank → default
+        QCOMPARE(tela->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QString("Diversos(as) Embalagem"));
+        QCOMPARE(tela->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QString("Diversos(as) Lote"));
+        w->bttIncluirClick();
+        for (auto* c : {tela->ckbMultiApres, tela->ckbMultiProduto, tela->ckbMultiLote, tela->ckbMultiLocal, tela->ckbDisponivelVenda})
+            QVERIFY(!c->isChecked());
+        QTest::keyClicks(tela->edtDescricao, "Quarentena");
+        QTest::mouseClick(tela->ckbDisponivelVenda, Qt::LeftButton, {}, QPoint(4, tela->ckbDisponivelVenda->height() / 2));
+        w->bttSalvarClick();
+        QVERIFY2(msgs.isEmpty(), qPrintable(msgs.texts().join("; ")));
+        QCOMPARE(conta("select count(*) from TAB_TP_ESTOQUE where ID_TP_ESTOQUE = 7 and DS_TP_ESTOQUE = 'Quarentena'"
+                       " and ST_MULTI_APRES = 'N' and ST_DISPONIVEL_VENDA = 'S'"), 1);
+        w->mdi->activeSubWindow()->close();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestTelas)
+#include "tst_telas.moc"
