@@ -34,6 +34,12 @@ public:
     virtual QString ConfirmaSair() = 0;
     virtual QString MascaraValor() const = 0;
     virtual QString MascaraQuantidade() const = 0;
+    // Access rights of the user's group (permission tables).
+    virtual bool VerificaPermissoes(QWidget* form) = 0;
+    virtual bool TemDireito(const QString& form, const QString& componente) = 0;
+    // The form's own buttons by right; the registration of its components for the registration user.
+    virtual void PcPermissaoAcesso(QWidget* form) = 0;
+    virtual void IncluiObjetos(QWidget* form) = 0;
     // The standard child forms open now (their top-level widgets).
     virtual QList<QWidget*> FormsAbertos() const = 0;
 };

@@ -43,9 +43,6 @@ Principal* PrincipalAtual()
     return principalAtual;
 }
 
-std::function<bool(const QString&, const QString&)> TfrmCadastroPadrao::temDireito;
-std::function<bool(QWidget*)> TfrmCadastroPadrao::verificaPermissoes;
-
 TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Cadastro Padrão"));
@@ -97,7 +94,7 @@ void TfrmCadastroPadrao::FormShow()
     Principal* principal = PrincipalAtual();
     if (NomeDataSet && !dsPadrao->dataSet())
         dsPadrao->setDataSet(NomeDataSet);
-    PermissaoAcesso = !verificaPermissoes || verificaPermissoes(this);
+    PermissaoAcesso = !principal || principal->VerificaPermissoes(this);
     if (!PermissaoAcesso) {
         fechando_ = true;
         if (principal)
@@ -185,8 +182,10 @@ void TfrmCadastroPadrao::FormShow()
     } catch (const std::exception&) {
         Messages::error(QStringLiteral("DataSet não pode ser aberto !"));
     }
-    if (principal)
+    if (principal) {
         principal->HabilitaBotao(QStringLiteral("bttFicha"), true);
+        principal->PcPermissaoAcesso(this);
+    }
 }
 
 void TfrmCadastroPadrao::FormActivate()
@@ -194,15 +193,19 @@ void TfrmCadastroPadrao::FormActivate()
     if (!PermissaoAcesso)
         return;
     Principal* principal = PrincipalAtual();
-    if (principal)
-        principal->MostraPainelControle(false);
+    if (principal) {
+        if (Sessao().codusuario == -2)
+            principal->IncluiObjetos(this);
+        else
+            principal->MostraPainelControle(false);
+    }
     incluir = alterar = excluir = bGerarExcel = true;
     FormFechado = false;
-    if (Sessao().grupousuario != -1 && temDireito) {
-        incluir = temDireito(objectName(), QStringLiteral("cpfIncluir"));
-        alterar = temDireito(objectName(), QStringLiteral("cpfAlterar"));
-        excluir = temDireito(objectName(), QStringLiteral("cpfExcluir"));
-        bGerarExcel = temDireito(objectName(), QStringLiteral("cpfExportaExcel"));
+    if (Sessao().grupousuario != -1 && principal) {
+        incluir = principal->TemDireito(objectName(), QStringLiteral("cpfIncluir"));
+        alterar = principal->TemDireito(objectName(), QStringLiteral("cpfAlterar"));
+        excluir = principal->TemDireito(objectName(), QStringLiteral("cpfExcluir"));
+        bGerarExcel = principal->TemDireito(objectName(), QStringLiteral("cpfExportaExcel"));
     }
     if (principal) {
         principal->RecebeForm(dsPadrao, mywhere, myorderby, pc);

@@ -53,12 +53,6 @@ public:
     void AlteraMascaraCampos();
     int tag = 0; // layout selector of AtualizaConfiguracoesTela
 
-    // How the rights are looked up (the permissions module installs it): form name,
-    // component name → held. Unset: everything is allowed.
-    static std::function<bool(const QString& form, const QString& componente)> temDireito;
-    // The permission check at show (form) → allowed. Unset: allowed.
-    static std::function<bool(QWidget* form)> verificaPermissoes;
-
 protected:
     void showEvent(QShowEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;

@@ -3,6 +3,7 @@
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
 #include "forms/TfrmCadastroPadrao.h"
+#include "shell/Permissoes.h"
 #include "stock/TfrmMotivoMovimento.h"
 #include "stock/TfrmTipoEstoque.h"
 #include "common/UnFuncoes.h"
@@ -247,6 +248,26 @@ QList<QWidget*> TfrmClassePrincipal::FormsAbertos() const
         if (sub->widget())
             forms << sub->widget();
     return forms;
+}
+
+bool TfrmClassePrincipal::VerificaPermissoes(QWidget* form)
+{
+    return ::VerificaPermissoes(IBTransaction, Sessao().grupousuario, form->objectName(), form->windowTitle());
+}
+
+bool TfrmClassePrincipal::TemDireito(const QString& form, const QString& componente)
+{
+    return ::TemDireito(IBTransaction, Sessao().grupousuario, form, componente);
+}
+
+void TfrmClassePrincipal::PcPermissaoAcesso(QWidget* form)
+{
+    ::PcPermissaoAcesso(IBTransaction, form, Sessao().grupousuario);
+}
+
+void TfrmClassePrincipal::IncluiObjetos(QWidget* form)
+{
+    ::IncluiObjetos(IBTransaction, Sessao().codusuario, form, qobject_cast<TfrmCadastroPadrao*>(form) != nullptr, gbpainelcontrole);
 }
 
 void TfrmClassePrincipal::bttFichaClick()

@@ -105,6 +105,10 @@ public:
     QString MascaraValor() const override { return sMascaraValor; }
     QString MascaraQuantidade() const override { return sMascaraQuantidade; }
     QList<QWidget*> FormsAbertos() const override;
+    bool VerificaPermissoes(QWidget* form) override;
+    bool TemDireito(const QString& form, const QString& componente) override;
+    void PcPermissaoAcesso(QWidget* form) override;
+    void IncluiObjetos(QWidget* form) override;
 
     // The application-wide handler of unexpected errors.
     void ErroSistema(QObject* sender, const QString& mensagem);

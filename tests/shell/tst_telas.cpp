@@ -127,6 +127,18 @@ private slots:
         QCOMPARE(dm->IBQ_MotivoMovimento->sql(), QString("select * from tab_motivo_mov"));
     }
 
+    void aGroupWithoutTheRightIsRefused()
+    {
+        RecordingMessages msgs;
+        sessao.grupousuario = 5;
+        w->MotivosdeMovimento1Click();
+        QCoreApplication::processEvents();
+        sessao.grupousuario = -1;
+        QCOMPARE(msgs.texts(), QStringList({"Usuário sem permissão para acessar Motivos de Movimento"}));
+        QTRY_COMPARE(w->mdi->subWindowList().size(), 0); // the screen closed itself
+        QVERIFY(w->gbpainelcontrole->isVisibleTo(w.get()));
+    }
+
     void stockTypesFollowTheCaptions()
     {
         RecordingMessages msgs;
