@@ -59,11 +59,21 @@ xdotool type --delay 40 "admin"
 xdotool key Return
 wait_window "^Orvalen Armazenagem - "
 sleep 1
+# Tabelas > Motivos de Movimento, then Todos (F7) to list the rows.
+MAIN=$(xdotool search --name "^Orvalen Armazenagem - " | head -1)
+xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
+xdotool key alt+a Right Return
+sleep 1
+SCREEN=$(xdotool search --name "^Motivos de Movimento$" 2>/dev/null | head -1 || true)
+[ -n "$SCREEN" ] && xdotool windowfocus --sync "$SCREEN" 2>/dev/null || true
+xdotool key F7
+sleep 1
 SHOT="$DEMO/tela-principal.png"
 import -window root "$SHOT"
 echo "Screenshot of the main window: $SHOT"
-# Esc on the main window ends the program (the logoff is written).
-MAIN=$(xdotool search --name "^Orvalen Armazenagem - " | head -1)
+# Esc closes the screen; Esc on the main window then ends the program (the logoff is written).
+xdotool key Escape
+sleep 0.5
 xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done

@@ -59,6 +59,9 @@ void TfrmClassePrincipal::CriaBarraFerramentas()
     tb1 = addToolBar(QStringLiteral("tb1"));
     tb1->setObjectName(QStringLiteral("tb1"));
     tb1->setMovable(false);
+    QFont fonte = tb1->font();
+    fonte.setPointSize(8); // captions under the buttons fit their 53 pixels
+    tb1->setFont(fonte);
     bttIncluir = criaBotao(tb1, "bttIncluir", QStringLiteral("Incluir"), QStringLiteral("Inclui um Novo Registro (F2)"));
     bttSalvar = criaBotao(tb1, "bttSalvar", QStringLiteral("Salvar"), QStringLiteral("Salva as Alterações do Registro Atual (F3)"));
     bttAtualiza = criaBotao(tb1, "bttAtualiza", QStringLiteral("Atualizar"), QStringLiteral("Mostra os Dados Atualizados (F4)"));

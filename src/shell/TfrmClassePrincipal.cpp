@@ -322,6 +322,14 @@ void TfrmClassePrincipal::bttFichaClick()
     TotalRegistros();
 }
 
+void TfrmClassePrincipal::keyReleaseEvent(QKeyEvent* e)
+{
+    // The record keys of the active screen also work while the focus is outside it.
+    if (mdi->activeSubWindow() && e->key() != Qt::Key_Escape && ExecutaTecla(e->key(), e->modifiers()))
+        return;
+    QMainWindow::keyReleaseEvent(e);
+}
+
 TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(parent)
 {
     setWindowTitle(QStringLiteral("Menu Principal"));
@@ -359,8 +367,11 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
     MostraPainelControle(false);
     QWidget* tela = cria();
     tela->setObjectName(nome);
+    const QSize tamanho = tela->size();
     QMdiSubWindow* sub = mdi->addSubWindow(tela);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The screen's design size, plus the frame, until its saved layout is applied.
+    sub->resize(sub->sizeHint().expandedTo(tamanho + (sub->size() - sub->widget()->size())));
     sub->show(); // a standard screen shows and activates as soon as it exists
     if (defineWhere)
         mywhere = where;
