@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -371,7 +372,9 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
     QMdiSubWindow* sub = mdi->addSubWindow(tela);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // The screen's design size, plus the frame, until its saved layout is applied.
-    sub->resize(sub->sizeHint().expandedTo(tamanho + (sub->size() - sub->widget()->size())));
+    const int borda = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int titulo = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    sub->resize(tamanho + QSize(2 * borda, titulo + borda));
     sub->show(); // a standard screen shows and activates as soon as it exists
     if (defineWhere)
         mywhere = where;
