@@ -20,6 +20,7 @@ public:
     // Forgets a child that closes.
     virtual void LiberaForm(platform::data::DataSource* ds) = 0;
     virtual void MostraBotoesRegistro(bool visivel) = 0;
+    virtual void MostraBotaoExcel(bool visivel) = 0;
     // Toolbar buttons by name ("bttSalvar", ...).
     virtual void HabilitaBotao(const QString& nome, bool habilitado) = 0;
     virtual bool BotaoHabilitado(const QString& nome) const = 0;
@@ -37,8 +38,9 @@ public:
     // Access rights of the user's group (permission tables).
     virtual bool VerificaPermissoes(QWidget* form) = 0;
     virtual bool TemDireito(const QString& form, const QString& componente) = 0;
-    // The form's own buttons by right; the registration of its components for the registration user.
-    virtual void PcPermissaoAcesso(QWidget* form) = 0;
+    // The form's own buttons by right (familia: 0 register, 1 report, 2 processing,
+    // 3 plain); the registration of its components for the registration user.
+    virtual void PcPermissaoAcesso(QWidget* form, int familia = 0) = 0;
     virtual void IncluiObjetos(QWidget* form) = 0;
     // The standard child forms open now (their top-level widgets).
     virtual QList<QWidget*> FormsAbertos() const = 0;

@@ -4,6 +4,7 @@
 #include "common/Sessao.h"
 #include "common/UnFuncoes.h"
 #include "forms/Principal.h"
+#include "forms/TfrmParametros.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/IniFile.h"
@@ -385,9 +386,13 @@ bool TfrmCadastroPadrao::FormClose()
     fechando_ = true;
     if (principal) {
         bool outro = false;
-        for (QWidget* f : principal->FormsAbertos())
-            if (f != this && f->objectName() != objectName())
+        // Another register or report screen keeps the record buttons.
+        for (QWidget* f : principal->FormsAbertos()) {
+            auto* base = qobject_cast<TfrmFormBase*>(f);
+            const bool conta = qobject_cast<TfrmCadastroPadrao*>(f) || (base && base->familia() == TfrmFormBase::Familia::Relatorio);
+            if (f != this && f->isVisible() && f->objectName() != objectName() && conta)
                 outro = true;
+        }
         if (!outro) {
             principal->MostraBotoesRegistro(false);
             principal->MostraPainelControle(true);

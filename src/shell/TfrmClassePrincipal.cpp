@@ -261,9 +261,15 @@ bool TfrmClassePrincipal::TemDireito(const QString& form, const QString& compone
     return ::TemDireito(IBTransaction, Sessao().grupousuario, form, componente);
 }
 
-void TfrmClassePrincipal::PcPermissaoAcesso(QWidget* form)
+void TfrmClassePrincipal::PcPermissaoAcesso(QWidget* form, int familia)
 {
-    ::PcPermissaoAcesso(IBTransaction, form, Sessao().grupousuario);
+    ::PcPermissaoAcesso(IBTransaction, form, Sessao().grupousuario, FamiliaTela(familia));
+}
+
+void TfrmClassePrincipal::MostraBotaoExcel(bool visivel)
+{
+    if (auto* a = tb1->findChild<QAction*>(QStringLiteral("bttExcelAcao")))
+        a->setVisible(visivel);
 }
 
 void TfrmClassePrincipal::IncluiObjetos(QWidget* form)

@@ -107,7 +107,8 @@ public:
     QList<QWidget*> FormsAbertos() const override;
     bool VerificaPermissoes(QWidget* form) override;
     bool TemDireito(const QString& form, const QString& componente) override;
-    void PcPermissaoAcesso(QWidget* form) override;
+    void PcPermissaoAcesso(QWidget* form, int familia = 0) override;
+    void MostraBotaoExcel(bool visivel) override;
     void IncluiObjetos(QWidget* form) override;
 
     // The application-wide handler of unexpected errors.

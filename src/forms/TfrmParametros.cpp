@@ -1,0 +1,260 @@
+#include "forms/TfrmParametros.h"
+
+#include "common/Configuracao.h"
+#include "common/Sessao.h"
+#include "common/UnFuncoes.h"
+#include "forms/Principal.h"
+#include "forms/TfrmCadastroPadrao.h"
+#include "platform/os/System.h"
+#include "platform/widgets/IniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TfrmProgresso* frmProgresso = nullptr;
+
+namespace {
+
+QWidget* janela(QWidget* form)
+{
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
+}
+
+// The screens whose presence keeps the record buttons, for each family's close:
+// register and report screens, or register and processing screens; a form
+// without a standard base counts for all of them.
+bool contaParaFamilia(QWidget* w, TfrmFormBase::Familia familia)
+{
+    if (qobject_cast<TfrmCadastroPadrao*>(w))
+        return true;
+    auto* base = qobject_cast<TfrmFormBase*>(w);
+    if (!base)
+        return true;
+    if (familia == TfrmFormBase::Familia::Processamento)
+        return base->familia() == TfrmFormBase::Familia::Processamento;
+    return base->familia() == TfrmFormBase::Familia::Relatorio;
+}
+
+} // namespace
+
+TfrmFormBase::TfrmFormBase(Familia familia, QWidget* parent) : QWidget(parent), familia_(familia) {}
+
+void TfrmFormBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!mostrado_) {
+        mostrado_ = true;
+        projeto_ = size(); // the design size: what the screen set before it was shown
+        FormShow();
+        if (!fechando_)
+            FormActivate();
+    }
+}
+
+bool TfrmFormBase::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && mostrado_ && !fechando_)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TfrmFormBase::FormShow()
+{
+    Principal* principal = PrincipalAtual();
+    PermissaoAcesso = !principal || principal->VerificaPermissoes(this);
+    if (!PermissaoAcesso) {
+        fechando_ = true;
+        if (principal)
+            principal->MostraPainelControle(true);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->deleteLater();
+        else
+            deleteLater();
+        return;
+    }
+    LeCFG();
+    GravaCFG();
+    if (principal)
+        principal->PcPermissaoAcesso(this, int(familia_));
+}
+
+void TfrmFormBase::FormActivate()
+{
+    if (!PermissaoAcesso)
+        return;
+    Principal* principal = PrincipalAtual();
+    if (!principal)
+        return;
+    const bool cadastro = Sessao().codusuario == -2;
+    if (cadastro)
+        principal->IncluiObjetos(this);
+    if (familia_ == Familia::Relatorio)
+        return; // neither hands over a data source nor changes the toolbar
+    if (!cadastro)
+        principal->MostraPainelControle(false);
+    principal->MostraBotoesRegistro(false);
+    if (familia_ == Familia::Processamento)
+        principal->MostraBotaoExcel(false);
+}
+
+void TfrmFormBase::LeCFG()
+{
+    platform::IniFile ini(platform::os::programIniPath(CaminhoExecutavel()));
+    QWidget* w = janela(this);
+    const QString valor = ini.readString(objectName(), QStringLiteral("Ficha"));
+    if (valor.isEmpty())
+        return;
+    const int top = RetornaCampo(valor, 1, QStringLiteral(",")).toInt();
+    const int left = RetornaCampo(valor, 2, QStringLiteral(",")).toInt();
+    if (familia_ == Familia::Padrao) {
+        w->move(left, top); // the size stays the design size
+        return;
+    }
+    const QSize frame = w->size() - size();
+    const int height = std::max(RetornaCampo(valor, 3, QStringLiteral(",")).toInt(), projeto_.height() + frame.height());
+    const int width = std::max(RetornaCampo(valor, 4, QStringLiteral(",")).toInt(), projeto_.width() + frame.width());
+    w->setGeometry(left, top, width, height);
+}
+
+void TfrmFormBase::GravaCFG()
+{
+    platform::IniFile ini(platform::os::programIniPath(CaminhoExecutavel()));
+    const QWidget* w = janela(this);
+    if (familia_ == Familia::Padrao)
+        ini.writeString(objectName(), QStringLiteral("FichaTabela"), QStringLiteral("0"));
+    ini.writeString(objectName(), QStringLiteral("Ficha"),
+                    QStringLiteral("%1,%2,%3,%4").arg(w->y()).arg(w->x()).arg(w->height()).arg(w->width()));
+}
+
+void TfrmFormBase::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        janela(this)->close();
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void TfrmFormBase::closeEvent(QCloseEvent* e)
+{
+    if (fechando_ || FormClose()) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+bool TfrmFormBase::FormClose()
+{
+    Principal* principal = PrincipalAtual();
+    fechando_ = true;
+    if (principal && PermissaoAcesso) {
+        // The record buttons go when no other standard screen remains.
+        bool outro = false;
+        for (QWidget* f : principal->FormsAbertos())
+            if (f != this && f->isVisible() && f->objectName() != objectName() && contaParaFamilia(f, familia_))
+                outro = true;
+        if (!outro) {
+            principal->MostraBotoesRegistro(false);
+            if (familia_ == Familia::Processamento)
+                principal->MostraBotaoExcel(false);
+            principal->MostraPainelControle(true);
+        }
+    }
+    if (PermissaoAcesso)
+        GravaCFG();
+    return true;
+}
+
+// ------------------------------------------------------------------ report and processing
+
+TfrmParametroRelatorio::TfrmParametroRelatorio(QWidget* parent) : TfrmParametroRelatorio(Familia::Relatorio, parent) {}
+
+TfrmParametroRelatorio::TfrmParametroRelatorio(Familia familia, QWidget* parent) : TfrmFormBase(familia, parent)
+{
+    setWindowTitle(QStringLiteral("Relatório"));
+    auto* layout = new QVBoxLayout(this);
+    auto* topo = new QHBoxLayout;
+    lblNomeRelatorio = new QLabel(QStringLiteral("Nome do Relatório"), this);
+    lblNomeRelatorio->setObjectName(QStringLiteral("lblNomeRelatorio"));
+    mskNomeRelatorio = new QLineEdit(this);
+    mskNomeRelatorio->setObjectName(QStringLiteral("mskNomeRelatorio"));
+    mskNomeRelatorio->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    topo->addWidget(lblNomeRelatorio);
+    topo->addWidget(mskNomeRelatorio);
+    layout->addLayout(topo);
+    pnlParametros = new QWidget(this);
+    pnlParametros->setObjectName(QStringLiteral("pnlParametros"));
+    layout->addWidget(pnlParametros, 1);
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameShape(QFrame::HLine);
+    layout->addWidget(Bevel1);
+    pnlBotoes = new QWidget(this);
+    auto* botoes = new QHBoxLayout(pnlBotoes);
+    botoes->addStretch();
+    btnConfirmar = new QPushButton(familia == Familia::Processamento ? QStringLiteral("&Processar") : QStringLiteral("&Imprimir"), pnlBotoes);
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
+    btnFechar = new QPushButton(QStringLiteral("&Fechar"), pnlBotoes);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    botoes->addWidget(btnConfirmar);
+    botoes->addWidget(btnFechar);
+    layout->addWidget(pnlBotoes);
+    connect(btnFechar, &QPushButton::clicked, this, [this] { janela(this)->close(); });
+}
+
+TfrmParametroProcessamento::TfrmParametroProcessamento(QWidget* parent) : TfrmParametroRelatorio(Familia::Processamento, parent)
+{
+    setWindowTitle(QStringLiteral("Processamento"));
+}
+
+TfrmFormPadrao::TfrmFormPadrao(QWidget* parent) : TfrmFormBase(Familia::Padrao, parent)
+{
+    setWindowTitle(QStringLiteral("Form Padrão"));
+}
+
+// ------------------------------------------------------------------ progress
+
+TfrmProgresso::TfrmProgresso(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmProgresso"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    lblTitulo = new QLabel(this);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    ggProgresso = new QProgressBar(this);
+    ggProgresso->setObjectName(QStringLiteral("ggProgresso"));
+    lblRodape = new QLabel(this);
+    lblRodape->setObjectName(QStringLiteral("lblRodape"));
+    layout->addWidget(lblTitulo);
+    layout->addWidget(ggProgresso);
+    layout->addWidget(lblRodape);
+    setFixedWidth(420);
+    if (const QScreen* s = QApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(210, 50));
+    frmProgresso = this;
+}
+
+TfrmProgresso::~TfrmProgresso()
+{
+    if (frmProgresso == this)
+        frmProgresso = nullptr;
+}
+
+void TfrmProgresso::Avanca()
+{
+    // A gauge not started yet stands at its minimum.
+    const int atual = ggProgresso->value() < ggProgresso->minimum() ? ggProgresso->minimum() : ggProgresso->value();
+    ggProgresso->setValue(atual + 1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
