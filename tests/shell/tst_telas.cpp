@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/IniFile.h"
 #include "platform/widgets/Messages.h"
 #include "shell/TfrmClassePrincipal.h"
 #include "stock/TdmPadrao.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +127,32 @@ private slots:
         QVERIFY(w->gbpainelcontrole->isVisibleTo(w.get()));
         // The shared statement got its original text back.
         QCOMPARE(dm->IBQ_MotivoMovimento->sql(), QString("select * from tab_motivo_mov"));
+    }
+
+    void recordAndTableViews()
+    {
+        w->MotivosdeMovimento1Click();
+        auto* tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
+        QVERIFY(tela);
+        // The first opening wrote both layouts of the screen.
+        const QString ini = dir.filePath("orvalenArmazenagem.ini");
+        QVERIFY(!platform::IniFile(ini).readString("frmMotivoMovimento", "Ficha").isEmpty());
+        QVERIFY(!platform::IniFile(ini).readString("frmMotivoMovimento", "Tabela").isEmpty());
+        w->bttMostrarTodosClick();
+        w->ExecutaTecla(Qt::Key_F12, Qt::NoModifier);
+        QCOMPARE(w->sFichaTabela, QString("T"));
+        QCOMPARE(tela->pc->currentIndex(), 1);
+        QCOMPARE(w->bttFicha->text(), QString("Ficha"));
+        QCOMPARE(w->bttFicha->toolTip(), QString("Mostra os Dados no Formato de Ficha (F12)"));
+        QVERIFY(!w->bttIncluir->isEnabled());
+        QCOMPARE(platform::IniFile(ini).readString("frmMotivoMovimento", "FichaTabela"), QString("0")); // saved from the record view
+        w->bttFichaClick();
+        QCOMPARE(w->sFichaTabela, QString("F"));
+        QCOMPARE(tela->pc->currentIndex(), 0);
+        QCOMPARE(w->bttFicha->text(), QString("Tabela"));
+        QVERIFY(w->bttIncluir->isEnabled());
+        w->mdi->activeSubWindow()->close();
+        QCoreApplication::processEvents();
     }
 
     void aGroupWithoutTheRightIsRefused()
