@@ -2,6 +2,7 @@
 
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
+#include "platform/Abort.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -155,10 +156,48 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    void aGroupWithSomeRights()
+    {
+        // The registration user registers the screen, its buttons and record rights.
+        sessao.codusuario = -2;
+        w->MotivosdeMovimento1Click();
+        w->mdi->activeSubWindow()->close();
+        QCoreApplication::processEvents();
+        QVERIFY(conta("select count(*) from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
+                      " where f.NM_FORM = 'frmMotivoMovimento' and c.NM_COMPONENTE = 'cpfIncluir' and c.ID_COMPONENTE < 0") == 1);
+        // Group 5 gets everything on the screen except inserting.
+        outra("insert into SIS_GR_USUARIO (ID_GR_USUARIO, NM_GR_USUARIO) values (5, 'Conferentes')");
+        outra("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+              " select -c.ID_COMPONENTE, 5, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
+              " where f.NM_FORM = 'frmMotivoMovimento' and c.NM_COMPONENTE <> 'cpfIncluir'");
+        sessao.codusuario = 1;
+        sessao.grupousuario = 5;
+        RecordingMessages msgs;
+        w->MotivosdeMovimento1Click();
+        auto* tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
+        QVERIFY(tela);
+        QVERIFY(msgs.isEmpty());
+        QVERIFY(!tela->incluir);
+        QVERIFY(tela->alterar);
+        QVERIFY(!w->bttIncluir->isEnabled());
+        QVERIFY(w->bttExcluir->isEnabled());
+        w->ExecutaTecla(Qt::Key_F2, Qt::NoModifier); // disabled: nothing happens
+        QCOMPARE(tela->dsPadrao->dataSet()->state(), platform::data::DataSetState::Browse);
+        try {
+            tela->dsPadrao->dataSet()->insert(); // as a control would, bypassing the toolbar
+        } catch (const platform::Abort&) {
+        }
+        QCOMPARE(msgs.texts(), QStringList({"Usuário sem permissão para Inserir !"}));
+        QCOMPARE(tela->dsPadrao->dataSet()->state(), platform::data::DataSetState::Browse);
+        sessao.grupousuario = -1;
+        w->mdi->activeSubWindow()->close();
+        QCoreApplication::processEvents();
+    }
+
     void aGroupWithoutTheRightIsRefused()
     {
         RecordingMessages msgs;
-        sessao.grupousuario = 5;
+        sessao.grupousuario = 6; // a group with no right on the screen
         w->MotivosdeMovimento1Click();
         QCoreApplication::processEvents();
         sessao.grupousuario = -1;
