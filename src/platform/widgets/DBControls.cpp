@@ -265,6 +265,25 @@ void DBEdit::onTextEdited(const QString& text)
         link_->edit();
 }
 
+namespace {
+
+// Writes a parsed text into the field; a refused text shows its message and the
+// field gets back the value it had before the typing began. True when written.
+bool writeParsed(FieldDataLink& link, std::optional<Value>& before, const ParsedText& p)
+{
+    if (!p.ok) {
+        Messages::warning(p.error);
+        if (before)
+            link.write(*before);
+        return false;
+    }
+    link.write(p.value);
+    before.reset();
+    return true;
+}
+
+} // namespace
+
 void DBEdit::commit()
 {
     Field* f = field();
@@ -274,17 +293,7 @@ void DBEdit::commit()
         before_.reset();
         return;
     }
-    const ParsedText p = parseFieldText(*f, text());
-    if (!p.ok) {
-        Messages::warning(p.error);
-        if (before_)
-            link_->write(*before_);
-        refresh();
-        return;
-    }
-    link_->write(p.value);
-    before_.reset();
-    if (!hasFocus())
+    if (!writeParsed(*link_, before_, parseFieldText(*f, text())) || !hasFocus())
         refresh();
 }
 
@@ -766,17 +775,7 @@ void DBNumberEdit::commit()
     Field* f = field();
     if (refreshing_ || !f || isReadOnly())
         return;
-    const ParsedText p = parseNumberText(*f, text());
-    if (!p.ok) {
-        Messages::warning(p.error);
-        if (before_)
-            link_->write(*before_);
-        refresh();
-        return;
-    }
-    link_->write(p.value);
-    before_.reset();
-    if (!hasFocus())
+    if (!writeParsed(*link_, before_, parseNumberText(*f, text())) || !hasFocus())
         refresh();
 }
 
