@@ -48,3 +48,13 @@ public:
 
 void DefinePrincipal(Principal* principal);
 Principal* PrincipalAtual();
+
+// What every standard form does the same way:
+// the window that frames a form (its MDI sub-window, or the form itself);
+QWidget* JanelaDoForm(QWidget* form);
+// the close of a form whose user has no access to it: the control panel comes
+// back and the form goes away;
+void FechaSemPermissao(QWidget* form);
+// whether another visible standard screen of a kind that keeps the record
+// buttons remains open beside `form` (a different component name).
+bool OutroFormAberto(QWidget* form, bool (*conta)(QWidget* outro));

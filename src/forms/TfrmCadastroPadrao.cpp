@@ -25,24 +25,12 @@ namespace Messages = platform::widgets::Messages;
 
 namespace {
 
-Principal* principalAtual = nullptr;
-
 QString iniPrograma()
 {
     return platform::os::programIniPath(CaminhoExecutavel());
 }
 
 } // namespace
-
-void DefinePrincipal(Principal* principal)
-{
-    principalAtual = principal;
-}
-
-Principal* PrincipalAtual()
-{
-    return principalAtual;
-}
 
 TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget* parent) : QWidget(parent)
 {
@@ -98,12 +86,7 @@ void TfrmCadastroPadrao::FormShow()
     PermissaoAcesso = !principal || principal->VerificaPermissoes(this);
     if (!PermissaoAcesso) {
         fechando_ = true;
-        if (principal)
-            principal->MostraPainelControle(true);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->deleteLater();
-        else
-            deleteLater();
+        FechaSemPermissao(this);
         return;
     }
     if (principal)
@@ -266,18 +249,13 @@ void TfrmCadastroPadrao::AlteraMascaraCampos()
 
 // ------------------------------------------------------------------ layout
 
-static QWidget* janela(QWidget* form)
-{
-    return qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
-}
-
 void TfrmCadastroPadrao::GravaCFG(int pagina)
 {
     platform::IniFile ini(iniPrograma());
     if (pc->currentIndex() < 0)
         pc->setCurrentIndex(0);
     ini.writeString(objectName(), QStringLiteral("FichaTabela"), QString::number(pc->currentIndex()));
-    const QWidget* w = janela(this);
+    const QWidget* w = JanelaDoForm(this);
     const QString geo = QStringLiteral("%1,%2,%3,%4").arg(w->y()).arg(w->x()).arg(w->height()).arg(w->width());
     if (pagina == 0)
         ini.writeString(objectName(), QStringLiteral("Ficha"), geo);
@@ -302,7 +280,7 @@ void TfrmCadastroPadrao::LeCFG(int pagina)
     ini.reload(); // the first-time layout was just written by GravaCFG
     pc->setCurrentIndex(pagina);
     const QString valor = ini.readString(objectName(), pagina == 1 ? QStringLiteral("Tabela") : QStringLiteral("Ficha"));
-    QWidget* w = janela(this);
+    QWidget* w = JanelaDoForm(this);
     const int top = RetornaCampo(valor, 1, QStringLiteral(",")).toInt();
     const int left = RetornaCampo(valor, 2, QStringLiteral(",")).toInt();
     const int height = RetornaCampo(valor, 3, QStringLiteral(",")).toInt();
@@ -385,14 +363,11 @@ bool TfrmCadastroPadrao::FormClose()
     GravaCFG(pc->currentIndex() < 0 ? 0 : pc->currentIndex());
     fechando_ = true;
     if (principal) {
-        bool outro = false;
         // Another register or report screen keeps the record buttons.
-        for (QWidget* f : principal->FormsAbertos()) {
+        const bool outro = OutroFormAberto(this, [](QWidget* f) {
             auto* base = qobject_cast<TfrmFormBase*>(f);
-            const bool conta = qobject_cast<TfrmCadastroPadrao*>(f) || (base && base->familia() == TfrmFormBase::Familia::Relatorio);
-            if (f != this && f->isVisible() && f->objectName() != objectName() && conta)
-                outro = true;
-        }
+            return qobject_cast<TfrmCadastroPadrao*>(f) || (base && base->familia() == TfrmFormBase::Familia::Relatorio);
+        });
         if (!outro) {
             principal->MostraBotoesRegistro(false);
             principal->MostraPainelControle(true);

@@ -25,11 +25,6 @@ TfrmProgresso* frmProgresso = nullptr;
 
 namespace {
 
-QWidget* janela(QWidget* form)
-{
-    return qobject_cast<QMdiSubWindow*>(form->parentWidget()) ? form->parentWidget() : form;
-}
-
 // The screens whose presence keeps the record buttons, for each family's close:
 // register and report screens, or register and processing screens; a form
 // without a standard base counts for all of them.
@@ -74,12 +69,7 @@ void TfrmFormBase::FormShow()
     PermissaoAcesso = !principal || principal->VerificaPermissoes(this);
     if (!PermissaoAcesso) {
         fechando_ = true;
-        if (principal)
-            principal->MostraPainelControle(true);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->deleteLater();
-        else
-            deleteLater();
+        FechaSemPermissao(this);
         return;
     }
     LeCFG();
@@ -110,7 +100,7 @@ void TfrmFormBase::FormActivate()
 void TfrmFormBase::LeCFG()
 {
     platform::IniFile ini(platform::os::programIniPath(CaminhoExecutavel()));
-    QWidget* w = janela(this);
+    QWidget* w = JanelaDoForm(this);
     const QString valor = ini.readString(objectName(), QStringLiteral("Ficha"));
     if (valor.isEmpty())
         return;
@@ -129,7 +119,7 @@ void TfrmFormBase::LeCFG()
 void TfrmFormBase::GravaCFG()
 {
     platform::IniFile ini(platform::os::programIniPath(CaminhoExecutavel()));
-    const QWidget* w = janela(this);
+    const QWidget* w = JanelaDoForm(this);
     if (familia_ == Familia::Padrao)
         ini.writeString(objectName(), QStringLiteral("FichaTabela"), QStringLiteral("0"));
     ini.writeString(objectName(), QStringLiteral("Ficha"),
@@ -139,7 +129,7 @@ void TfrmFormBase::GravaCFG()
 void TfrmFormBase::keyReleaseEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        janela(this)->close();
+        JanelaDoForm(this)->close();
         return;
     }
     QWidget::keyReleaseEvent(e);
@@ -160,10 +150,9 @@ bool TfrmFormBase::FormClose()
     fechando_ = true;
     if (principal && PermissaoAcesso) {
         // The record buttons go when no other standard screen remains.
-        bool outro = false;
-        for (QWidget* f : principal->FormsAbertos())
-            if (f != this && f->isVisible() && f->objectName() != objectName() && contaParaFamilia(f, familia_))
-                outro = true;
+        const bool outro = familia_ == Familia::Processamento
+                               ? OutroFormAberto(this, [](QWidget* f) { return contaParaFamilia(f, Familia::Processamento); })
+                               : OutroFormAberto(this, [](QWidget* f) { return contaParaFamilia(f, Familia::Relatorio); });
         if (!outro) {
             principal->MostraBotoesRegistro(false);
             if (familia_ == Familia::Processamento)
@@ -209,7 +198,7 @@ TfrmParametroRelatorio::TfrmParametroRelatorio(Familia familia, QWidget* parent)
     botoes->addWidget(btnConfirmar);
     botoes->addWidget(btnFechar);
     layout->addWidget(pnlBotoes);
-    connect(btnFechar, &QPushButton::clicked, this, [this] { janela(this)->close(); });
+    connect(btnFechar, &QPushButton::clicked, this, [this] { JanelaDoForm(this)->close(); });
 }
 
 TfrmParametroProcessamento::TfrmParametroProcessamento(QWidget* parent) : TfrmParametroRelatorio(Familia::Processamento, parent)

@@ -3,6 +3,7 @@
 
 #include "shell/TfrmClassePrincipal.h"
 
+#include "common/Sessao.h"
 #include "common/UnFuncoes.h"
 #include "platform/Abort.h"
 #include "platform/data/DataSet.h"
@@ -132,10 +133,8 @@ void TfrmClassePrincipal::ErroSistema(QObject* sender, const QString& mensagem)
 
 int TfrmClassePrincipal::AdicionaID(const QString& Tabela, const QString& Campo)
 {
-    Query IBQ_ID(IBTransaction, QStringLiteral(" select max(") + Campo + QStringLiteral(") as ultimo from ") + Tabela);
-    IBQ_ID.open();
-    const std::int64_t ultimo = IBQ_ID.next() ? IBQ_ID.value(0).toInteger() : 0;
-    return ultimo > 0 ? int(ultimo + 1) : 1;
+    // The highest key plus one, 1 when there is none above 0 (on the default transaction).
+    return ProximoID(IBTransaction, Tabela, Campo);
 }
 
 void TfrmClassePrincipal::bttIncluirClick()
