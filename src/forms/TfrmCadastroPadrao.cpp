@@ -99,6 +99,7 @@ void TfrmCadastroPadrao::FormShow()
     if (!ds)
         return;
     try {
+        bool semLinhas = false; // the statement's only condition is " 0=1 "
         if (SqlOriginal.isEmpty()) {
             SqlOriginal = ds->sql();
             passagem = 1;
@@ -147,9 +148,17 @@ void TfrmCadastroPadrao::FormShow()
             }
             sql += myorderby;
             ds->setSql(sql);
+            semLinhas = mywhere.isEmpty() && pedidoTexto.isEmpty() && condicao == QLatin1String(" 0=1 ");
         }
+        // A statement whose only condition is " 0=1 " returns nothing, but the server would still
+        // read the whole table to find that out: the dataset opens empty without running it.
+        // Fields know their types once the statement is described: masks go on right after opening,
+        // before anything is painted.
+        if (semLinhas)
+            ds->openEmpty();
+        else
+            ds->open();
         AlteraMascaraCampos();
-        ds->open();
         passagem = 2;
         MatrizNomeDataSet.clear();
         MatrizSqlDataSet.clear();

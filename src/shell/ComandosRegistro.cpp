@@ -240,18 +240,27 @@ void TfrmClassePrincipal::bttExcluirClick()
         Messages::warning(QStringLiteral("Exclusão não permitida. Registro necessário para funções internas do sistema."));
         parou = true;
     }
+    QString recusa;
     try {
         ds->applyUpdates();
         if (ds->transaction())
             ds->transaction()->commitRetaining();
-    } catch (const std::exception&) {
-        // The database refused: the record comes back, silently.
+    } catch (const DatabaseError& e) {
+        // The database refused (a record still used elsewhere): the record comes back and the
+        // user learns why through the error handler.
         ds->cancelUpdates();
         parou = true;
+        recusa = e.message();
+    } catch (const std::exception& e) {
+        ds->cancelUpdates();
+        parou = true;
+        recusa = QString::fromLocal8Bit(e.what());
     }
     if (parou && !nomeChave.isEmpty())
         ds->locate(nomeChave, {chave});
     TotalRegistros();
+    if (!recusa.isEmpty())
+        ErroSistema(this, recusa);
 }
 
 void TfrmClassePrincipal::bttCancelarClick()
@@ -369,12 +378,25 @@ void TfrmClassePrincipal::bttFecharClick()
         sub->close();
 }
 
+void TfrmClassePrincipal::mostraTotal(int total)
+{
+    nTotalRegistros = total;
+    setStatus(0, QStringLiteral("Registros Encontrados: ") + platform::data::formatNumber(QStringLiteral("000,000"), std::int64_t(total)));
+}
+
 void TfrmClassePrincipal::TotalRegistros()
 {
     DataSet* ds = dataSetOf(dsAtual);
     if (!ds)
         return;
     try {
+        if (ds->state() == platform::data::DataSetState::Browse && ds->allFetched() && !ds->filtered()
+            && !ds->updatesPending()) {
+            // The dataset holds every row of its statement, as read just now: its own count is the
+            // statement's count, without reading the table again.
+            mostraTotal(ds->recordCount());
+            return;
+        }
         const QString sql = ds->sql();
         const qsizetype from = posicao(sql, "from");
         if (from < 0)
@@ -387,8 +409,7 @@ void TfrmClassePrincipal::TotalRegistros()
         IBQ_Gen.open();
         if (!IBQ_Gen.next())
             return;
-        nTotalRegistros = int(IBQ_Gen.value(0).toInteger());
-        setStatus(0, QStringLiteral("Registros Encontrados: ") + platform::data::formatNumber(QStringLiteral("000,000"), std::int64_t(nTotalRegistros)));
+        mostraTotal(int(IBQ_Gen.value(0).toInteger()));
     } catch (const std::exception&) {
         // The count never reports errors; the panel stays as it was.
     }

@@ -139,6 +139,7 @@ protected:
 private:
     QString procuraRegistro_;
     void CriaBarraFerramentas();
+    void mostraTotal(int total);
     QList<QAction*> separadores_;
     bool mostrado_ = false;
     bool fechado_ = false;

@@ -116,6 +116,37 @@ private slots:
         QCOMPARE(w->sbPainel[0]->text(), QString("Registros Encontrados: 000.004"));
     }
 
+    void countOfRecords_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("incluindo");
+        QTest::addColumn<QString>("esperado");
+        // Another workstation adds a fourth reason after the dataset was read.
+        QTest::newRow("browsing every row read: the rows held") << "select * from tab_motivo_mov where 0=0 order by ds_motivo_mov" << false
+                                                                 << "Registros Encontrados: 000.003";
+        QTest::newRow("inserting: the statement, cut before order by") << "select * from tab_motivo_mov where 0=0 order by ds_motivo_mov"
+                                                                        << true << "Registros Encontrados: 000.004";
+        QTest::newRow("inserting: the statement without order by") << "select * from tab_motivo_mov where TP_MOV = 'E'" << true
+                                                                   << "Registros Encontrados: 000.004";
+        QTest::newRow("no lowercase from: the panel stays") << "SELECT * FROM tab_motivo_mov WHERE 0=0" << true << "antes";
+    }
+    void countOfRecords()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, incluindo);
+        QFETCH(QString, esperado);
+        ds->setSql(sql);
+        ds->open();
+        outra("insert into TAB_MOTIVO_MOV values (9, 'Outra estação', 'E')");
+        w->sbPainel[0]->setText("antes");
+        if (incluindo)
+            w->bttIncluirClick();
+        else
+            w->TotalRegistros();
+        QCOMPARE(w->sbPainel[0]->text(), esperado);
+        ds->cancel();
+    }
+
     void aKeyTakenMeanwhileIsRetried()
     {
         w->bttIncluirClick();
@@ -172,7 +203,7 @@ private slots:
         outra("delete from TAB_MOTIVO_MOV where ID_MOTIVO_MOV <= 0");
     }
 
-    void aDeleteTheDatabaseRefusesIsUndoneSilently()
+    void aDeleteTheDatabaseRefusesComesBackAndIsReported()
     {
         outra("insert into MOV_ARMAZENA (ID_ARMAZENA, TP_DOCUMENTO, NO_DOCUMENTO, ID_MOTIVO, DT_MOVIMENTO, ID_CLI_FOR)"
               " values (1, 'NF', 1, 7, current_date, 1)");
@@ -181,7 +212,9 @@ private slots:
         RecordingMessages msgs;
         msgs.answer(Answer::Yes);
         w->bttExcluirClick();
-        QCOMPARE(msgs.count(), 1); // only the question
+        QCOMPARE(msgs.count(), 2); // the question, then the refusal through the error handler
+        QCOMPARE(msgs.last().icon, platform::widgets::Messages::Icon::Error);
+        QVERIFY2(msgs.last().text.contains("FOREIGN KEY", Qt::CaseInsensitive), qPrintable(msgs.last().text));
         QCOMPARE(conta("ID_MOTIVO_MOV = 7"), 1);
         QCOMPARE(ds->fieldByName("ID_MOTIVO_MOV").asInteger(), 7);
         QCOMPARE(ds->recordCount(), 3);

@@ -3,6 +3,7 @@
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
 #include "platform/Abort.h"
+#include "forms/TfrmCadastroPadrao.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 using namespace platform::db;
+using platform::data::DataSet;
 using platform::widgets::RecordingMessages;
 
 // The first register screens on the framework: opened from the menu, driven by the toolbar.
@@ -204,6 +206,40 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList({"Usuário sem permissão para acessar Motivos de Movimento"}));
         QTRY_COMPARE(w->mdi->subWindowList().size(), 0); // the screen closed itself
         QVERIFY(w->gbpainelcontrole->isVisibleTo(w.get()));
+    }
+
+    void numericFieldsTakeTheMaskOfTheirTag()
+    {
+        // Tag 1 takes the value mask, tag 2 the quantity mask, for display and editing;
+        // untagged numbers and integers keep their own format.
+        DataSet ds(w->IBTransaction,
+                   "select cast(1234.5 as numeric(15,2)) as VALOR, cast(2.5 as numeric(15,3)) as QTDE,"
+                   " cast(7.25 as numeric(15,2)) as OUTRO, cast(3 as integer) as INTEIRO from rdb$database where 1=1");
+        ds.declareField("VALOR").setTag(1);
+        ds.declareField("QTDE").setTag(2);
+        ds.declareField("INTEIRO").setTag(1);
+        w->sMascaraValor = "#,##0.00";
+        w->sMascaraQuantidade = "#,##0.0000";
+        auto* tela = static_cast<TfrmCadastroPadrao*>(w->AbreTela("frmMascaras", [&ds] {
+            auto* f = new TfrmCadastroPadrao();
+            f->setWindowTitle("Máscaras");
+            f->NomeDataSet = &ds;
+            return f;
+        }));
+        w->bttMostrarTodosClick();
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.fieldByName("VALOR").displayFormat(), QString("#,##0.00"));
+        QCOMPARE(ds.fieldByName("VALOR").editFormat(), QString("#,##0.00"));
+        QCOMPARE(ds.fieldByName("QTDE").displayFormat(), QString("#,##0.0000"));
+        QCOMPARE(ds.fieldByName("QTDE").editFormat(), QString("#,##0.0000"));
+        QCOMPARE(ds.fieldByName("VALOR").displayText(), QString("1.234,50"));
+        QCOMPARE(ds.fieldByName("QTDE").displayText(), QString("2,5000"));
+        QVERIFY(ds.fieldByName("OUTRO").displayFormat().isEmpty());
+        QVERIFY(ds.fieldByName("INTEIRO").displayFormat().isEmpty());
+        tela->parentWidget()->close();
+        QCoreApplication::processEvents();
+        w->sMascaraValor.clear();
+        w->sMascaraQuantidade.clear();
     }
 
     void stockTypesFollowTheCaptions()

@@ -512,7 +512,10 @@ void DataSet::openRows()
     query_->setSql(sql_);
     for (const QString& p : query_->paramNames())
         query_->setParam(p, param(p));
-    query_->open();
+    if (semLinhas_)
+        query_->prepare();
+    else
+        query_->open();
     const int n = query_->columnCount();
     prepareStore(&query_->rawColumns());
 
@@ -546,6 +549,11 @@ void DataSet::openRows()
         if (f->kind_ == FieldKind::Data && f->declared_ && std::find(fieldList_.begin(), fieldList_.end(), f.get()) == fieldList_.end())
             throw DataError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), f->name_));
 
+    if (semLinhas_) {
+        query_.reset();
+        allFetched_ = true;
+        return;
+    }
     allFetched_ = false;
     if (!fetchOnDemand_)
         fetchMore(-1);
@@ -628,6 +636,18 @@ void DataSet::open()
         afterOpen(*this);
     if (afterScroll)
         afterScroll(*this);
+}
+
+void DataSet::openEmpty()
+{
+    semLinhas_ = true;
+    try {
+        open();
+    } catch (...) {
+        semLinhas_ = false;
+        throw;
+    }
+    semLinhas_ = false;
 }
 
 void DataSet::close()

@@ -95,9 +95,14 @@ public:
     // reaches them.
     void setFetchOnDemand(bool onDemand) { fetchOnDemand_ = onDemand; }
     void fetchAll();
+    // True when the open dataset holds every row of its statement.
+    bool allFetched() const { return isActive() && allFetched_; }
 
     // --- open and close
     void open();
+    // Opens as open() does (fields described, events run, state Browse) without running the
+    // statement: for a statement the caller knows returns no row (a " where 0=1 " screen opening).
+    void openEmpty();
     // Runs the statement (an insert, update, delete or procedure) without opening the dataset.
     void execSql();
     int rowsAffected() const { return rowsAffected_; }
@@ -243,6 +248,7 @@ protected:
     QString sql_;
     std::map<QString, db::Value> params_;
     bool fetchOnDemand_ = false;
+    bool semLinhas_ = false; // openEmpty(): describe the statement without running it
     std::unique_ptr<db::Query> query_;
     bool allFetched_ = true;
     int rowsAffected_ = 0;

@@ -106,6 +106,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, ds->fieldByName("NADA"));
     }
 
+    void openEmptyDescribesWithoutRunning()
+    {
+        // The statement is only described: a row in it would show if it were run.
+        auto ds = items("select * from T_ITEM where 0=0");
+        int abertos = 0;
+        ds->afterOpen = [&abertos](DataSet&) { ++abertos; };
+        ds->openEmpty();
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QCOMPARE(abertos, 1);
+        QCOMPARE(ds->recordCount(), 0);
+        QVERIFY(ds->allFetched());
+        QVERIFY(ds->eof());
+        QCOMPARE(ds->fieldByName("QT").type(), FieldType::Numeric);
+        QCOMPARE(ds->field(0).origin(), QString("\"T_ITEM\".\"ID\""));
+        // A new record is saved as from any open dataset; a plain open reads the rows again.
+        ds->insert();
+        ds->fieldByName("ID").setValue(9);
+        ds->fieldByName("NM").setValue("Novo");
+        ds->post();
+        ds->applyUpdates();
+        QCOMPARE(countIn(*main, "ID = 9"), 1);
+        ds->close();
+        ds->open();
+        QCOMPARE(ds->recordCount(), 6);
+        // A statement that cannot be described leaves the dataset closed.
+        ds->close();
+        ds->setSql("select * from T_NADA where 0=1");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds->openEmpty());
+        QVERIFY(!ds->isActive());
+        main->rollback();
+    }
+
     void fetchOnDemand()
     {
         auto ds = items();
