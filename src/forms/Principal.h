@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QKeyEvent;
 class QTabWidget;
 class QWidget;
 
@@ -58,3 +61,8 @@ void FechaSemPermissao(QWidget* form);
 // whether another visible standard screen of a kind that keeps the record
 // buttons remains open beside `form` (a different component name).
 bool OutroFormAberto(QWidget* form, bool (*conta)(QWidget* outro));
+// Lets a form see the keys released in any of its controls before the control
+// does (its own key release still comes to it as usual): `teclaSolta` runs first,
+// and a key it returns true for reaches no control. Controls created later are
+// watched as they are added.
+void PreviaTeclas(QWidget* form, std::function<bool(QKeyEvent*)> teclaSolta);

@@ -35,6 +35,11 @@ QString iniPrograma()
 TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Cadastro Padrão"));
+    // The record keys work from any control of the screen.
+    PreviaTeclas(this, [](QKeyEvent* e) {
+        Principal* p = PrincipalAtual();
+        return p && p->ExecutaTecla(e->key(), int(e->modifiers()));
+    });
     dsPadrao = new DataSource(this);
     dsPadrao->setObjectName(QStringLiteral("dsPadrao"));
     pc = new QTabWidget(this);

@@ -42,7 +42,16 @@ bool contaParaFamilia(QWidget* w, TfrmFormBase::Familia familia)
 
 } // namespace
 
-TfrmFormBase::TfrmFormBase(Familia familia, QWidget* parent) : QWidget(parent), familia_(familia) {}
+TfrmFormBase::TfrmFormBase(Familia familia, QWidget* parent) : QWidget(parent), familia_(familia)
+{
+    // Esc closes the screen from any of its controls.
+    PreviaTeclas(this, [this](QKeyEvent* e) {
+        if (e->key() != Qt::Key_Escape)
+            return false;
+        JanelaDoForm(this)->close();
+        return true;
+    });
+}
 
 void TfrmFormBase::showEvent(QShowEvent* e)
 {

@@ -9,6 +9,7 @@
 #include "stock/TdmPadrao.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QMdiSubWindow>
@@ -73,7 +74,7 @@ private slots:
         QCOMPARE(f->parentWidget()->pos(), QPoint(20, 10));
         // Report screens leave the toolbar alone; closing writes the layout.
         f->parentWidget()->resize(700, 500);
-        QTest::keyClick(f, Qt::Key_Escape);
+        QTest::keyClick(f->mskNomeRelatorio, Qt::Key_Escape); // from any of its controls, even an edit
         QTRY_COMPARE(w->mdi->subWindowList().size(), 0);
         QVERIFY(IniFile(ini()).readString("frmParRelTeste", "Ficha").endsWith(",500,700"));
     }

@@ -28,6 +28,7 @@
 using namespace platform::db;
 using platform::data::DataSet;
 using platform::widgets::RecordingMessages;
+using Answer = platform::widgets::Messages::Answer;
 
 // The first register screens on the framework: opened from the menu, driven by the toolbar.
 class TestTelas : public QObject {
@@ -122,10 +123,51 @@ private slots:
         QCOMPARE(w->myorderby, QString("order by id_motivo_mov"));
         QVERIFY(w->VerificaFormAtivo("FRMMOTIVOMOVIMENTO"));
 
+        // The keys as the user presses them on the screen.
+        DataSet* ds = tela->dsPadrao->dataSet();
+        auto tecla = [tela](int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(tela->edtDescricao, Qt::Key(k), m); };
+        tecla(Qt::Key_Home, Qt::AltModifier);
+        QCOMPARE(ds->recNo(), 0);
+        QVERIFY(!w->bttPrimeiro->isEnabled() && !w->bttAnterior->isEnabled() && w->bttUltimo->isEnabled());
+        tecla(Qt::Key_End, Qt::AltModifier);
+        QCOMPARE(ds->recNo(), 2);
+        QVERIFY(w->bttPrimeiro->isEnabled() && !w->bttSeguinte->isEnabled() && !w->bttUltimo->isEnabled());
+        tecla(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(ds->recNo(), 1);
+        tecla(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier); // Alt alone moves
+        QCOMPARE(ds->recNo(), 1);
+        tecla(Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(ds->recNo(), 2);
+
+        // F5 asks, then deletes the reason just saved.
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {3}));
+        msgs.answer(Answer::Yes);
+        tecla(Qt::Key_F5);
+        QCOMPARE(msgs.texts(), QStringList({"Excluir este registro ?"}));
+        QCOMPARE(conta("select count(*) from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = 3"), 0);
+        QCOMPARE(ds->recordCount(), 2);
+        msgs.clear();
+
+        // F12 to the table and back.
+        tecla(Qt::Key_F12);
+        QCOMPARE(w->sFichaTabela, QString("T"));
+        QCOMPARE(tela->pc->currentIndex(), 1);
+        QTest::keyClick(tela->DBGrid1, Qt::Key_F12);
+        QCOMPARE(w->sFichaTabela, QString("F"));
+        QCOMPARE(tela->pc->currentIndex(), 0);
+
+        // A pending change when Esc closes the screen: "Salvar alterações ?" (ST_CONFIRMA_SAIR is 'S').
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {2}));
+        QTest::keyClicks(tela->edtDescricao, " a Prazo");
+        msgs.answer(Answer::Yes);
+        tecla(Qt::Key_Escape);
+        QCOMPARE(msgs.texts(), QStringList({"Salvar alterações ?"}));
+        QCOMPARE(conta("select count(*) from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = 2 and DS_MOTIVO_MOV = 'Venda a Prazo'"), 1);
+
         // Closing the last screen hides the record buttons and shows the control panel.
-        w->mdi->activeSubWindow()->close();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        QCOMPARE(w->mdi->subWindowList().size(), 0);
         QVERIFY(!w->bttIncluir->isVisibleTo(w.get()));
         QVERIFY(w->gbpainelcontrole->isVisibleTo(w.get()));
         // The shared statement got its original text back.
