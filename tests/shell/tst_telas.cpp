@@ -233,6 +233,23 @@ private slots:
         }
         QCOMPARE(msgs.texts(), QStringList({"Usuário sem permissão para Inserir !"}));
         QCOMPARE(tela->dsPadrao->dataSet()->state(), platform::data::DataSetState::Browse);
+        w->mdi->activeSubWindow()->close();
+        QCoreApplication::processEvents();
+
+        // A group granted a single right on the screen may open it, and do only that.
+        outra("insert into SIS_GR_USUARIO (ID_GR_USUARIO, NM_GR_USUARIO) values (8, 'Consulta')");
+        outra("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+              " select -c.ID_COMPONENTE + 1000, 8, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
+              " where f.NM_FORM = 'frmMotivoMovimento' and c.NM_COMPONENTE = 'cpfAlterar'");
+        sessao.grupousuario = 8;
+        w->MotivosdeMovimento1Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(msgs.count(), 1); // nothing new
+        QCOMPARE(w->mdi->subWindowList().size(), 1);
+        tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
+        QVERIFY(tela && tela->alterar && !tela->incluir && !tela->excluir);
+        QVERIFY(!w->bttIncluir->isEnabled());
+        QVERIFY(!w->bttExcluir->isEnabled());
         sessao.grupousuario = -1;
         w->mdi->activeSubWindow()->close();
         QCoreApplication::processEvents();
