@@ -2,6 +2,8 @@
 // source the active child form handed over.
 
 #include "shell/TfrmClassePrincipal.h"
+#include "shell/TfrmOrdena.h"
+#include "shell/TfrmPesquisa.h"
 
 #include "common/Sessao.h"
 #include "common/UnFuncoes.h"
@@ -98,6 +100,8 @@ void TfrmClassePrincipal::CriaBarraFerramentas()
     liga(bttUltimo, &TfrmClassePrincipal::bttUltimoClick);
     liga(bttFechar, &TfrmClassePrincipal::bttFecharClick);
     liga(bttFicha, &TfrmClassePrincipal::bttFichaClick);
+    liga(bttPesquisa, &TfrmClassePrincipal::bttPesquisaClick);
+    liga(bttOrdena, &TfrmClassePrincipal::bttOrdenaClick);
     // No child form is active yet: the record buttons are hidden.
     MostraBotoesRegistro(false);
 }
@@ -261,6 +265,20 @@ void TfrmClassePrincipal::bttExcluirClick()
     TotalRegistros();
     if (!recusa.isEmpty())
         ErroSistema(this, recusa);
+}
+
+void TfrmClassePrincipal::bttPesquisaClick()
+{
+    TfrmPesquisa frmPesquisa(dataSetOf(dsAtual), mywhere, [this](const QString& m) { ErroSistema(this, m); }, this);
+    frmPesquisa.exec();
+    TotalRegistros();
+}
+
+void TfrmClassePrincipal::bttOrdenaClick()
+{
+    TfrmOrdena frmOrdena(dataSetOf(dsAtual), [this](const QString& m) { ErroSistema(this, m); }, this);
+    frmOrdena.exec();
+    TotalRegistros();
 }
 
 void TfrmClassePrincipal::bttCancelarClick()
@@ -438,6 +456,8 @@ bool TfrmClassePrincipal::ExecutaTecla(int tecla, Qt::KeyboardModifiers modifica
     case Qt::Key_F5: return se(bttExcluir, &TfrmClassePrincipal::bttExcluirClick);
     case Qt::Key_F6: Executa([this] { bttCancelarClick(); }); return true;
     case Qt::Key_F7: return se(bttMostrarTodos, &TfrmClassePrincipal::bttMostrarTodosClick);
+    case Qt::Key_F8: return se(bttPesquisa, &TfrmClassePrincipal::bttPesquisaClick);
+    case Qt::Key_F9: return se(bttOrdena, &TfrmClassePrincipal::bttOrdenaClick);
     case Qt::Key_F12: Executa([this] { bttFichaClick(); }); return true;
     case Qt::Key_Escape: Executa([this] { bttFecharClick(); }); return true;
     default: return false;

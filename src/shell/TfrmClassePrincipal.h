@@ -74,6 +74,9 @@ public:
     void bttExcluirClick();
     void bttCancelarClick();
     void bttMostrarTodosClick();
+    // The filter and sort dialogs on the active screen's dataset, shown modally.
+    void bttPesquisaClick();
+    void bttOrdenaClick();
     void bttPrimeiroClick();
     void bttAnteriorClick();
     void bttSeguinteClick();
