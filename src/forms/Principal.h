@@ -27,10 +27,14 @@ public:
     // Toolbar buttons by name ("bttSalvar", ...).
     virtual void HabilitaBotao(const QString& nome, bool habilitado) = 0;
     virtual bool BotaoHabilitado(const QString& nome) const = 0;
+    virtual void MostraBotao(const QString& nome, bool visivel) = 0;
+    // The record/table view switch (the toolbar's "Tabela"/"Ficha").
+    virtual void FichaClick() = 0;
     virtual void MostraPainelControle(bool visivel) = 0;
     virtual void LimpaStatus() = 0;
     virtual void TotalRegistros() = 0;
     virtual void SalvaRegistro() = 0; // the Save command
+    virtual void IncluiRegistro() = 0; // the Include command
     virtual bool ExecutaTecla(int tecla, int modificadores) = 0;
     virtual QString& ProcuraRegistro() = 0;
     virtual QString& FichaTabela() = 0; // "F" record view, "T" table view

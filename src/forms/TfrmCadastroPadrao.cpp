@@ -173,8 +173,17 @@ void TfrmCadastroPadrao::FormShow()
             MatrizNomeDataSet << outro->objectName();
             MatrizSqlDataSet << (outro->dataSet() ? outro->dataSet()->sql() : QString());
         }
-        for (platform::widgets::DBGrid* g : findChildren<platform::widgets::DBGrid*>())
+        for (platform::widgets::DBGrid* g : findChildren<platform::widgets::DBGrid*>()) {
             g->setOptions(platform::widgets::DBGrid::ReadOnlyOptions);
+            // A double click on the table shows the record.
+            if (g->objectName() == QLatin1String("DBGrid1") && !gradeLigada_) {
+                gradeLigada_ = true;
+                connect(g, &platform::widgets::DBGrid::doubleClicked, this, [] {
+                    if (Principal* p = PrincipalAtual())
+                        p->FichaClick();
+                });
+            }
+        }
         if (ds->isEditing())
             ds->cancel();
     } catch (const std::exception&) {

@@ -63,4 +63,5 @@ protected:
 private:
     bool mostrado_ = false;
     bool fechando_ = false;
+    bool gradeLigada_ = false;
 };

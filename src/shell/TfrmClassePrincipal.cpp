@@ -5,6 +5,9 @@
 #include "forms/TfrmCadastroPadrao.h"
 #include "shell/Permissoes.h"
 #include "stock/TfrmMotivoMovimento.h"
+#include "stock/TelasSimples.h"
+#include "stock/TfrmConfiguracoesGerais.h"
+#include "stock/TfrmLocalArmazenagem.h"
 #include "stock/TfrmTipoEstoque.h"
 #include "common/UnFuncoes.h"
 #include "platform/data/DataSet.h"
@@ -215,6 +218,12 @@ void TfrmClassePrincipal::MostraBotoesRegistro(bool visivel)
         s->setVisible(visivel);
 }
 
+void TfrmClassePrincipal::MostraBotao(const QString& nome, bool visivel)
+{
+    if (auto* a = tb1->findChild<QAction*>(nome + QStringLiteral("Acao")))
+        a->setVisible(visivel);
+}
+
 void TfrmClassePrincipal::HabilitaBotao(const QString& nome, bool habilitado)
 {
     if (auto* b = findChild<QToolButton*>(nome))
@@ -341,14 +350,21 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(pare
 {
     setWindowTitle(QStringLiteral("Menu Principal"));
     // Menus in their order; each screen's issue adds its entry in its place.
+    auto entrada = [this](QMenu* menu, const QString& titulo, const char* nome, void (TfrmMenuPrincipal::*comando)(), QAction* antes = nullptr) {
+        auto* a = new QAction(titulo, menu);
+        a->setObjectName(QString::fromLatin1(nome));
+        menu->insertAction(antes, a);
+        connect(a, &QAction::triggered, this, [this, comando] { Executa([this, comando] { (this->*comando)(); }); });
+    };
+    entrada(mnuArquivo, QStringLiteral("Configurações da Armazenagem"), "ConfiguraesGerais1", &TfrmMenuPrincipal::ConfiguraesGerais1Click,
+            mnuArquivo->actions().value(0));
     mnuTabelas = RxMainMenu1->addMenu(QStringLiteral("Tabelas"));
     mnuTabelas->setObjectName(QStringLiteral("mnuTabelas"));
-    QAction* motivos = mnuTabelas->addAction(QStringLiteral("Motivos de Movimento"));
-    motivos->setObjectName(QStringLiteral("MotivosdeMovimento1"));
-    connect(motivos, &QAction::triggered, this, [this] { Executa([this] { MotivosdeMovimento1Click(); }); });
-    QAction* tipos = mnuTabelas->addAction(QStringLiteral("Tipos de Estoque"));
-    tipos->setObjectName(QStringLiteral("TiposdeEstoque1"));
-    connect(tipos, &QAction::triggered, this, [this] { Executa([this] { TiposdeEstoque1Click(); }); });
+    entrada(mnuTabelas, QStringLiteral("Motivos de Movimento"), "MotivosdeMovimento1", &TfrmMenuPrincipal::MotivosdeMovimento1Click);
+    entrada(mnuTabelas, QStringLiteral("Tipos de Estoque"), "TiposdeEstoque1", &TfrmMenuPrincipal::TiposdeEstoque1Click);
+    entrada(mnuTabelas, QStringLiteral("Locais de Armazenagem"), "LocaisdeArmazenagem1", &TfrmMenuPrincipal::LocaisdeArmazenagem1Click);
+    entrada(mnuTabelas, QStringLiteral("Apresentações do Produto"), "ApresentaesdoProduto1", &TfrmMenuPrincipal::ApresentaesdoProduto1Click);
+    entrada(mnuTabelas, QStringLiteral("Padrões de Qualidade"), "PadresdeQualidade1", &TfrmMenuPrincipal::PadresdeQualidade1Click);
     mnuAjuda = RxMainMenu1->addMenu(QStringLiteral("A&juda"));
     mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
 }
@@ -398,4 +414,33 @@ void TfrmMenuPrincipal::MotivosdeMovimento1Click()
 void TfrmMenuPrincipal::TiposdeEstoque1Click()
 {
     AbreTela(QStringLiteral("frmTipoEstoque"), [] { return new TfrmTipoEstoque(); });
+}
+
+void TfrmMenuPrincipal::LocaisdeArmazenagem1Click()
+{
+    AbreTela(QStringLiteral("frmLocalArmazenagem"), [] { return new TfrmLocalArmazenagem(); }, {}, QStringLiteral("order by ds_local_armazena"),
+             false, true);
+}
+
+void TfrmMenuPrincipal::ApresentaesdoProduto1Click()
+{
+    AbreTela(QStringLiteral("frmApresentacaoProduto"), [] { return new TfrmApresentacaoProduto(); }, {},
+             QStringLiteral("order by ds_apres_produto"), false, true);
+}
+
+void TfrmMenuPrincipal::PadresdeQualidade1Click()
+{
+    AbreTela(QStringLiteral("frmPadraoQualidade"), [] { return new TfrmPadraoQualidade(); }, QStringLiteral("where id_tabela = 51"),
+             QStringLiteral("order by cd_opcao_tabela"), true, true);
+}
+
+void TfrmMenuPrincipal::ConfiguraesGerais1Click()
+{
+    if (VerificaFormAtivo(QStringLiteral("frmConfiguracoesGerais")))
+        return;
+    // The screen opens on the single settings row.
+    ProcuraRegistro() = QStringLiteral("id_parametro, 1");
+    auto* tela = static_cast<TfrmConfiguracoesGerais*>(
+        AbreTela(QStringLiteral("frmConfiguracoesGerais"), [] { return new TfrmConfiguracoesGerais(); }));
+    tela->DesabilitaBotoes(false);
 }

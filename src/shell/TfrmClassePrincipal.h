@@ -97,10 +97,13 @@ public:
     void LiberaForm(platform::data::DataSource* ds) override;
     void MostraBotoesRegistro(bool visivel) override;
     void HabilitaBotao(const QString& nome, bool habilitado) override;
+    void MostraBotao(const QString& nome, bool visivel) override;
+    void FichaClick() override { Executa([this] { bttFichaClick(); }); }
     bool BotaoHabilitado(const QString& nome) const override;
     void MostraPainelControle(bool visivel) override;
     void LimpaStatus() override { setStatus(0, QString()); }
     void SalvaRegistro() override { bttSalvarClick(); }
+    void IncluiRegistro() override { bttIncluirClick(); }
     bool ExecutaTecla(int tecla, int modificadores) override { return ExecutaTecla(tecla, Qt::KeyboardModifiers(modificadores)); }
     QString& ProcuraRegistro() override { return procuraRegistro_; }
     QString& FichaTabela() override { return sFichaTabela; }
@@ -163,8 +166,12 @@ public:
 
     QMenu* mnuTabelas;
     QMenu* mnuAjuda;
+    void ConfiguraesGerais1Click();
     void MotivosdeMovimento1Click();
     void TiposdeEstoque1Click();
+    void LocaisdeArmazenagem1Click();
+    void ApresentaesdoProduto1Click();
+    void PadresdeQualidade1Click();
 };
 
 extern TfrmMenuPrincipal* frmMenuPrincipal;

@@ -1,44 +1,148 @@
 #include "stock/TdmPadrao.h"
 
+#include "platform/Abort.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/Messages.h"
+
 TdmPadrao* dmPadrao = nullptr;
 
-TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QObject(parent)
+using platform::data::DataSet;
+using platform::data::UpdateSql;
+
+namespace {
+
+// The four statements of a register table: insert of the columns, update of every
+// column (the key included) where the key is the old key, delete and refresh by key.
+UpdateSql atualizacao(const QString& tabela, const QString& chave, const QStringList& colunas)
+{
+    QStringList parametros, atribuicoes;
+    for (const QString& c : colunas) {
+        parametros << QLatin1Char(':') + c;
+        atribuicoes << c + QStringLiteral(" = :") + c;
+    }
+    return {QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))),
+            QStringLiteral("update %1 set %2 where %3 = :OLD_%3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), chave),
+            QStringLiteral("delete from %1 where %2 = :OLD_%2").arg(tabela, chave),
+            QStringLiteral("select * from %1 where %2 = :%2").arg(tabela, chave)};
+}
+
+DataSet* cadastro(QObject* dono, platform::db::Transaction& transacao, const char* nome, const QString& sql, const UpdateSql& atualizacao)
+{
+    auto* ds = new DataSet(transacao, sql, dono);
+    ds->setObjectName(QString::fromLatin1(nome));
+    ds->setUpdateObject(&atualizacao);
+    ds->setCachedUpdates(true);
+    return ds;
+}
+
+void legendas(DataSet* ds, std::initializer_list<std::pair<const char*, const char*>> campos)
+{
+    for (const auto& [campo, legenda] : campos)
+        ds->declareField(QString::fromLatin1(campo)).setDisplayLabel(QString::fromUtf8(legenda));
+}
+
+void recusa(const QString& mensagem)
+{
+    platform::widgets::Messages::warning(mensagem);
+    throw platform::Abort();
+}
+
+} // namespace
+
+TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QObject(parent), transacao_(transacao)
 {
     setObjectName(QStringLiteral("dmPadrao"));
-    IBQ_Parametros = new platform::data::DataSet(transacao, QStringLiteral("select * from TAB_PARAMETRO"), this);
+    IBQ_Parametros = new DataSet(transacao, QStringLiteral("select * from TAB_PARAMETRO"), this);
     IBQ_Parametros->setObjectName(QStringLiteral("IBQ_Parametros"));
 
-    using platform::data::DataSet;
-    IBQ_MotivoMovimento = new DataSet(transacao, QStringLiteral("select * from tab_motivo_mov"), this);
-    IBQ_MotivoMovimento->setObjectName(QStringLiteral("IBQ_MotivoMovimento"));
-    IBU_MotivoMovimento = {
-        QStringLiteral("insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (:ID_MOTIVO_MOV, :DS_MOTIVO_MOV, :TP_MOV)"),
-        QStringLiteral("update TAB_MOTIVO_MOV set ID_MOTIVO_MOV = :ID_MOTIVO_MOV, DS_MOTIVO_MOV = :DS_MOTIVO_MOV, TP_MOV = :TP_MOV"
-                       " where ID_MOTIVO_MOV = :OLD_ID_MOTIVO_MOV"),
-        QStringLiteral("delete from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = :OLD_ID_MOTIVO_MOV"),
-        QStringLiteral("select * from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = :ID_MOTIVO_MOV")};
-    IBQ_MotivoMovimento->setUpdateObject(&IBU_MotivoMovimento);
-    IBQ_MotivoMovimento->setCachedUpdates(true);
-    IBQ_MotivoMovimento->declareField(QStringLiteral("DS_MOTIVO_MOV")).setDisplayLabel(QStringLiteral("Descrição do Motivo"));
-    IBQ_MotivoMovimento->declareField(QStringLiteral("TP_MOV")).setDisplayLabel(QStringLiteral("Tipo"));
+    // The program adds its version columns at start; the settings screen writes the
+    // columns it has always had.
+    IBU_CadastroParametro = atualizacao(
+        QStringLiteral("TAB_PARAMETRO"), QStringLiteral("ID_PARAMETRO"),
+        {QStringLiteral("ID_PARAMETRO"), QStringLiteral("NM_LOCAL_ARM"), QStringLiteral("NM_DIVISAO_ARM"), QStringLiteral("NM_SUB_DIVISAO_ARM"),
+         QStringLiteral("NM_LOTE_PRODUTO"), QStringLiteral("NM_PADRAO_PRODUTO"), QStringLiteral("NM_GRUPO_PRODUTO"),
+         QStringLiteral("DS_APRESENTACAO"), QStringLiteral("NM_CT_FABRICA"), QStringLiteral("NM_CT_OUTROS_2"), QStringLiteral("NM_CT_OUTROS_3"),
+         QStringLiteral("NM_CT_OUTROS_4"), QStringLiteral("NM_CT_OUTROS_5"), QStringLiteral("NM_CT_OUTROS_6"), QStringLiteral("NM_CT_OUTROS_7"),
+         QStringLiteral("NM_CT_OUTROS_8"), QStringLiteral("NM_CT_OUTROS_9"), QStringLiteral("FM_MASCARA_QUANTIDADE"),
+         QStringLiteral("FM_MASCARA_VALOR"), QStringLiteral("ID_MOTIVO_SAIDA"), QStringLiteral("ID_MOTIVO_ENTRADA"),
+         QStringLiteral("ID_APRES_PRODUTO"), QStringLiteral("ID_EMPRESA"), QStringLiteral("NM_EMPRESA"), QStringLiteral("NM_SISTEMA"),
+         QStringLiteral("LOGO_EMPRESA"), QStringLiteral("NO_CNPJCPF"), QStringLiteral("ST_USAR_ENTER"), QStringLiteral("ST_CONFIRMA_SAIR"),
+         QStringLiteral("ST_LOGIN_USUARIO_WINDOWS"), QStringLiteral("ST_PESQUISA_EXATA_PESSOA")});
+    IBQ_CadastroParametro = cadastro(this, transacao, "IBQ_CadastroParametro", QStringLiteral("select * from tab_parametro"), IBU_CadastroParametro);
+    legendas(IBQ_CadastroParametro, {{"NM_LOCAL_ARM", "Local"}, {"NM_DIVISAO_ARM", "Divisão"}, {"NM_SUB_DIVISAO_ARM", "Sub-Divisão"},
+                                     {"NM_LOTE_PRODUTO", "Lote"}, {"NM_PADRAO_PRODUTO", "Padrão"}, {"NM_GRUPO_PRODUTO", "Grupo do Produto"},
+                                     {"DS_APRESENTACAO", "Apresentação"}});
+
+    IBQ_MascaraParametro = new DataSet(transacao, QStringLiteral("select fm_mascara_valor, fm_mascara_quantidade from tab_parametro"), this);
+    IBQ_MascaraParametro->setObjectName(QStringLiteral("IBQ_MascaraParametro"));
+
+    IBU_MotivoMovimento = atualizacao(QStringLiteral("TAB_MOTIVO_MOV"), QStringLiteral("ID_MOTIVO_MOV"),
+                                      {QStringLiteral("ID_MOTIVO_MOV"), QStringLiteral("DS_MOTIVO_MOV"), QStringLiteral("TP_MOV")});
+    IBQ_MotivoMovimento = cadastro(this, transacao, "IBQ_MotivoMovimento", QStringLiteral("select * from tab_motivo_mov"), IBU_MotivoMovimento);
+    legendas(IBQ_MotivoMovimento, {{"DS_MOTIVO_MOV", "Descrição do Motivo"}, {"TP_MOV", "Tipo"}});
     IBQ_MotivoMovimento->onNewRecord = [](DataSet& d) { d.fieldByName(QStringLiteral("TP_MOV")).setValue(QStringLiteral("E")); };
 
-    IBQ_TipoEstoque = new DataSet(transacao, QStringLiteral("select * from tab_tp_estoque"), this);
-    IBQ_TipoEstoque->setObjectName(QStringLiteral("IBQ_TipoEstoque"));
-    IBU_TipoEstoque = {
-        QStringLiteral("insert into TAB_TP_ESTOQUE (ID_TP_ESTOQUE, DS_TP_ESTOQUE, ST_MULTI_APRES, ST_MULTI_PRODUTO, ST_MULTI_LOTE,"
-                       " ST_MULTI_LOCAL, ST_DISPONIVEL_VENDA) values (:ID_TP_ESTOQUE, :DS_TP_ESTOQUE, :ST_MULTI_APRES,"
-                       " :ST_MULTI_PRODUTO, :ST_MULTI_LOTE, :ST_MULTI_LOCAL, :ST_DISPONIVEL_VENDA)"),
-        QStringLiteral("update TAB_TP_ESTOQUE set ID_TP_ESTOQUE = :ID_TP_ESTOQUE, DS_TP_ESTOQUE = :DS_TP_ESTOQUE,"
-                       " ST_MULTI_APRES = :ST_MULTI_APRES, ST_MULTI_PRODUTO = :ST_MULTI_PRODUTO, ST_MULTI_LOTE = :ST_MULTI_LOTE,"
-                       " ST_MULTI_LOCAL = :ST_MULTI_LOCAL, ST_DISPONIVEL_VENDA = :ST_DISPONIVEL_VENDA where ID_TP_ESTOQUE = :OLD_ID_TP_ESTOQUE"),
-        QStringLiteral("delete from TAB_TP_ESTOQUE where ID_TP_ESTOQUE = :OLD_ID_TP_ESTOQUE"),
-        QStringLiteral("select * from TAB_TP_ESTOQUE where ID_TP_ESTOQUE = :ID_TP_ESTOQUE")};
-    IBQ_TipoEstoque->setUpdateObject(&IBU_TipoEstoque);
-    IBQ_TipoEstoque->setCachedUpdates(true);
-    IBQ_TipoEstoque->declareField(QStringLiteral("DS_TP_ESTOQUE")).setDisplayLabel(QStringLiteral("Tipo de Estoque"));
+    IBU_TipoEstoque = atualizacao(QStringLiteral("TAB_TP_ESTOQUE"), QStringLiteral("ID_TP_ESTOQUE"),
+                                  {QStringLiteral("ID_TP_ESTOQUE"), QStringLiteral("DS_TP_ESTOQUE"), QStringLiteral("ST_MULTI_APRES"),
+                                   QStringLiteral("ST_MULTI_PRODUTO"), QStringLiteral("ST_MULTI_LOTE"), QStringLiteral("ST_MULTI_LOCAL"),
+                                   QStringLiteral("ST_DISPONIVEL_VENDA")});
+    IBQ_TipoEstoque = cadastro(this, transacao, "IBQ_TipoEstoque", QStringLiteral("select * from tab_tp_estoque"), IBU_TipoEstoque);
+    legendas(IBQ_TipoEstoque, {{"DS_TP_ESTOQUE", "Tipo de Estoque"}});
     IBQ_TipoEstoque->onNewRecord = [](DataSet& d) {
         for (const char* f : {"ST_MULTI_APRES", "ST_MULTI_PRODUTO", "ST_MULTI_LOTE", "ST_MULTI_LOCAL", "ST_DISPONIVEL_VENDA"})
             d.fieldByName(QString::fromLatin1(f)).setValue(QStringLiteral("N"));
     };
+
+    IBU_ApresentacaoProduto = atualizacao(QStringLiteral("TAB_APRES_PRODUTO"), QStringLiteral("ID_APRES_PRODUTO"),
+                                          {QStringLiteral("ID_APRES_PRODUTO"), QStringLiteral("SG_APRES_PRODUTO"), QStringLiteral("DS_APRES_PRODUTO")});
+    IBQ_ApresentacaoProduto =
+        cadastro(this, transacao, "IBQ_ApresentacaoProduto", QStringLiteral("select * from TAB_APRES_PRODUTO"), IBU_ApresentacaoProduto);
+    legendas(IBQ_ApresentacaoProduto, {{"SG_APRES_PRODUTO", "Sigla"}, {"DS_APRES_PRODUTO", "Descrição"}});
+
+    IBU_PadraoQualidade = atualizacao(QStringLiteral("TAB_OPCAO_TABELA"), QStringLiteral("ID_OPCAO_TABELA"),
+                                      {QStringLiteral("ID_OPCAO_TABELA"), QStringLiteral("ID_TABELA"), QStringLiteral("CD_OPCAO_TABELA"),
+                                       QStringLiteral("DS_OPCAO_TABELA")});
+    IBQ_PadraoQualidade = cadastro(this, transacao, "IBQ_PadraoQualidade",
+                                   QStringLiteral("select * from tab_opcao_tabela where id_tabela = 51 order by cd_opcao_tabela"), IBU_PadraoQualidade);
+    legendas(IBQ_PadraoQualidade, {{"CD_OPCAO_TABELA", "Sigla"}, {"DS_OPCAO_TABELA", "Descrição"}});
+    IBQ_PadraoQualidade->onNewRecord = [](DataSet& d) { d.fieldByName(QStringLiteral("ID_TABELA")).setValue(51); };
+    IBQ_PadraoQualidade->beforePost = [this](DataSet& d) {
+        const QString codigo = d.fieldByName(QStringLiteral("CD_OPCAO_TABELA")).asString();
+        const QString descricao = d.fieldByName(QStringLiteral("DS_OPCAO_TABELA")).asString();
+        const std::int64_t id = d.fieldByName(QStringLiteral("ID_OPCAO_TABELA")).asInteger();
+        if (codigo.isEmpty())
+            recusa(QStringLiteral("O Campo Sigla é obrigatório."));
+        if (descricao.isEmpty())
+            recusa(QStringLiteral("O Campo Descrição é Obrigatório."));
+        if (ContaOpcaoRepetida(id, QStringLiteral("CD_OPCAO_TABELA"), codigo) > 0)
+            recusa(QStringLiteral("Sigla já cadastrada"));
+        if (ContaOpcaoRepetida(id, QStringLiteral("DS_OPCAO_TABELA"), descricao) > 0)
+            recusa(QStringLiteral("Descrição já cadastrada"));
+    };
+
+    IBU_LocalArmazenagem = atualizacao(
+        QStringLiteral("TAB_LOCAL_ARMAZENA"), QStringLiteral("ID_LOCAL_ARMAZENA"),
+        {QStringLiteral("ID_LOCAL_ARMAZENA"), QStringLiteral("SG_LOCAL_ARMAZENA"), QStringLiteral("DS_LOCAL_ARMAZENA"), QStringLiteral("ID_TP_ESTOQUE"),
+         QStringLiteral("CD_LOCAL"), QStringLiteral("CD_DIVISAO"), QStringLiteral("CD_SUB_DIVISAO"), QStringLiteral("ID_RESPONSAVEL"),
+         QStringLiteral("VL_COMPRIMENTO"), QStringLiteral("VL_LARGURA"), QStringLiteral("VL_ALTURA"), QStringLiteral("VL_VOLUME_MAX"),
+         QStringLiteral("CD_CLASSE_ABC")});
+    IBQ_LocalArmazenagem =
+        cadastro(this, transacao, "IBQ_LocalArmazenagem", QStringLiteral("select * from tab_local_armazena"), IBU_LocalArmazenagem);
+    legendas(IBQ_LocalArmazenagem, {{"SG_LOCAL_ARMAZENA", "Sigla"}, {"DS_LOCAL_ARMAZENA", "Descrição"}, {"ID_TP_ESTOQUE", "Tipo de Estoque"},
+                                    {"ID_RESPONSAVEL", "Responsável"}, {"CD_LOCAL", "Código do Local"}, {"CD_DIVISAO", "Código da Divisão"},
+                                    {"CD_SUB_DIVISAO", "Código da Sub-Divisão"}, {"VL_COMPRIMENTO", "Comprimento"}, {"VL_LARGURA", "Largura"},
+                                    {"VL_ALTURA", "Altura"}, {"VL_VOLUME_MAX", "Volume Máximo"}, {"CD_CLASSE_ABC", "Classe ABC"}});
+    for (const char* c : {"VL_COMPRIMENTO", "VL_LARGURA", "VL_ALTURA", "VL_VOLUME_MAX"})
+        IBQ_LocalArmazenagem->declareField(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("#,###,##0.00"));
+}
+
+int TdmPadrao::ContaOpcaoRepetida(std::int64_t id, const QString& coluna, const QString& valor)
+{
+    // The value goes as a parameter: whatever the user typed is compared, never run.
+    platform::db::Query q(transacao_, QStringLiteral(" select count(*) as qtde from tab_opcao_tabela where id_tabela = 51 and ") + coluna
+                                          + QStringLiteral(" = :VALOR and ID_OPCAO_TABELA <> :ID"));
+    q.setParam(QStringLiteral("VALOR"), valor);
+    q.setParam(QStringLiteral("ID"), id);
+    q.open();
+    return q.next() ? int(q.value(0).toInteger()) : 0;
 }

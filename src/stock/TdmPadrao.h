@@ -9,7 +9,8 @@ class Transaction;
 }
 
 // The editable datasets shared by the register and document screens. They are
-// bound to the main window's connection and default transaction.
+// bound to the main window's connection and default transaction; each writes its
+// table through its update statements when the main window saves.
 class TdmPadrao : public QObject {
     Q_OBJECT
 public:
@@ -17,12 +18,33 @@ public:
 
     // "select * from TAB_PARAMETRO": masks, company name, confirmation switch.
     platform::data::DataSet* IBQ_Parametros;
+    // The settings row as the settings screen edits it (every column).
+    platform::data::DataSet* IBQ_CadastroParametro;
+    platform::data::UpdateSql IBU_CadastroParametro;
+    // The two display masks, read only.
+    platform::data::DataSet* IBQ_MascaraParametro;
     // Movement reasons; a new one starts as an entry reason ('E').
     platform::data::DataSet* IBQ_MotivoMovimento;
     platform::data::UpdateSql IBU_MotivoMovimento;
     // Stock types; a new one starts with its five flags 'N'.
     platform::data::DataSet* IBQ_TipoEstoque;
     platform::data::UpdateSql IBU_TipoEstoque;
+    // Product presentations.
+    platform::data::DataSet* IBQ_ApresentacaoProduto;
+    platform::data::UpdateSql IBU_ApresentacaoProduto;
+    // Quality standards (list 51 of TAB_OPCAO_TABELA): code and description
+    // required and unique within the list.
+    platform::data::DataSet* IBQ_PadraoQualidade;
+    platform::data::UpdateSql IBU_PadraoQualidade;
+    // Storage locations.
+    platform::data::DataSet* IBQ_LocalArmazenagem;
+    platform::data::UpdateSql IBU_LocalArmazenagem;
+
+    // How many other options of list 51 (not `id`) hold `valor` in `coluna`.
+    int ContaOpcaoRepetida(std::int64_t id, const QString& coluna, const QString& valor);
+
+private:
+    platform::db::Transaction& transacao_;
 };
 
 extern TdmPadrao* dmPadrao;

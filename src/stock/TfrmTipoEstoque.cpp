@@ -72,6 +72,15 @@ void TfrmTipoEstoque::FormShow()
                                  QStringLiteral("Diversos(as) ") + L, QStringLiteral("Diversos Locais"), QStringLiteral("Disponível p/ Venda")};
     for (int i = 0; i < titulos.size(); ++i)
         DBGrid1->setColumnTitle(i, titulos[i]);
+    // The fields carry the same words, for the filter and sort dialogs.
+    if (NomeDataSet) {
+        const char* flags[5] = {"ST_MULTI_APRES", "ST_MULTI_PRODUTO", "ST_MULTI_LOTE", "ST_MULTI_LOCAL", "ST_DISPONIVEL_VENDA"};
+        for (int i = 0; i < 5; ++i) {
+            platform::data::Field& f = NomeDataSet->declareField(QString::fromLatin1(flags[i]));
+            f.setDisplayLabel(titulos[i + 1]);
+            f.setTag(1); // a flag: the filter dialog offers a check box
+        }
+    }
     for (DBCheckBox* c : {ckbMultiApres, ckbMultiProduto, ckbMultiLote, ckbMultiLocal, ckbDisponivelVenda})
         c->repaint();
     TfrmCadastroPadrao::FormShow();
