@@ -4,6 +4,7 @@
 #include "common/Sessao.h"
 #include "forms/TfrmCadastroPadrao.h"
 #include "shell/Permissoes.h"
+#include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TfrmMotivoMovimento.h"
 #include "stock/TfrmTipoEstoque.h"
 #include "common/UnFuncoes.h"
@@ -349,6 +350,9 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(pare
     QAction* tipos = mnuTabelas->addAction(QStringLiteral("Tipos de Estoque"));
     tipos->setObjectName(QStringLiteral("TiposdeEstoque1"));
     connect(tipos, &QAction::triggered, this, [this] { Executa([this] { TiposdeEstoque1Click(); }); });
+    QAction* etiquetaVolume = mnuTabelas->addAction(QStringLiteral("Imprimir Etiqueda do Volume"));
+    etiquetaVolume->setObjectName(QStringLiteral("ImprimirEtiquedadoVolume1"));
+    connect(etiquetaVolume, &QAction::triggered, this, [this] { Executa([this] { ImprimirEtiquedadoVolume1Click(); }); });
     mnuAjuda = RxMainMenu1->addMenu(QStringLiteral("A&juda"));
     mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
 }
@@ -398,4 +402,9 @@ void TfrmMenuPrincipal::MotivosdeMovimento1Click()
 void TfrmMenuPrincipal::TiposdeEstoque1Click()
 {
     AbreTela(QStringLiteral("frmTipoEstoque"), [] { return new TfrmTipoEstoque(); });
+}
+
+void TfrmMenuPrincipal::ImprimirEtiquedadoVolume1Click()
+{
+    AbreTela(QStringLiteral("frmParImprimirEtiquetaVolume"), [] { return new TfrmParImprimirEtiquetaVolume(); });
 }

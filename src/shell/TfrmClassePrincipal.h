@@ -162,6 +162,7 @@ public:
     QMenu* mnuAjuda;
     void MotivosdeMovimento1Click();
     void TiposdeEstoque1Click();
+    void ImprimirEtiquedadoVolume1Click();
 };
 
 extern TfrmMenuPrincipal* frmMenuPrincipal;
