@@ -9,7 +9,7 @@
 # would, saves a screenshot of the main window, prints its path and ends it.
 source "$(dirname "$0")/common.sh"
 
-install_packages "${PACKAGES[@]}"
+install_packages "${PACKAGES[@]}" zbar-tools
 build
 
 DEMO="$ROOT/demo"

@@ -4,7 +4,7 @@
 # started here and stopped when the tests end.
 source "$(dirname "$0")/common.sh"
 
-install_packages "${PACKAGES[@]}" firebird3.0-server
+install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools
 build
 
 SERVER_PID=""

@@ -4,6 +4,7 @@
 #include "common/Sessao.h"
 #include "forms/TfrmCadastroPadrao.h"
 #include "shell/Permissoes.h"
+#include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TfrmMotivoMovimento.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -365,6 +366,8 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(pare
     entrada(mnuTabelas, QStringLiteral("Locais de Armazenagem"), "LocaisdeArmazenagem1", &TfrmMenuPrincipal::LocaisdeArmazenagem1Click);
     entrada(mnuTabelas, QStringLiteral("Apresentações do Produto"), "ApresentaesdoProduto1", &TfrmMenuPrincipal::ApresentaesdoProduto1Click);
     entrada(mnuTabelas, QStringLiteral("Padrões de Qualidade"), "PadresdeQualidade1", &TfrmMenuPrincipal::PadresdeQualidade1Click);
+    entrada(mnuTabelas, QStringLiteral("Imprimir Etiqueda do Volume"), "ImprimirEtiquedadoVolume1",
+            &TfrmMenuPrincipal::ImprimirEtiquedadoVolume1Click);
     mnuAjuda = RxMainMenu1->addMenu(QStringLiteral("A&juda"));
     mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
 }
@@ -443,4 +446,9 @@ void TfrmMenuPrincipal::ConfiguraesGerais1Click()
     auto* tela = static_cast<TfrmConfiguracoesGerais*>(
         AbreTela(QStringLiteral("frmConfiguracoesGerais"), [] { return new TfrmConfiguracoesGerais(); }));
     tela->DesabilitaBotoes(false);
+}
+
+void TfrmMenuPrincipal::ImprimirEtiquedadoVolume1Click()
+{
+    AbreTela(QStringLiteral("frmParImprimirEtiquetaVolume"), [] { return new TfrmParImprimirEtiquetaVolume(); });
 }

@@ -172,6 +172,7 @@ public:
     void LocaisdeArmazenagem1Click();
     void ApresentaesdoProduto1Click();
     void PadresdeQualidade1Click();
+    void ImprimirEtiquedadoVolume1Click();
 };
 
 extern TfrmMenuPrincipal* frmMenuPrincipal;

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "printing/Etiquetas.h"
 #include "stock/TdmLookUp.h"
 #include "stock/TdmPadrao.h"
 
@@ -259,4 +260,22 @@ void TfrmLocalArmazenagem::btnDuplicarClick()
 
 void TfrmLocalArmazenagem::btnImprimirEtiquetaClick()
 {
+    DataSet* ds = dsPadrao->dataSet();
+    Principal* p = PrincipalAtual();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    if (ds->isEditing() && p)
+        p->SalvaRegistro();
+    if (ds->isEditing())
+        return; // the save was refused
+    printing::DadosEtiquetaLocal dados;
+    dados.SG_LOCAL_ARMAZENA = ds->fieldByName(QStringLiteral("SG_LOCAL_ARMAZENA")).asString();
+    dados.CD_LOCAL = ds->fieldByName(QStringLiteral("CD_LOCAL")).asString();
+    dados.CD_DIVISAO = ds->fieldByName(QStringLiteral("CD_DIVISAO")).asString();
+    dados.CD_SUB_DIVISAO = ds->fieldByName(QStringLiteral("CD_SUB_DIVISAO")).asString();
+    dados.CD_CLASSE_ABC = ds->fieldByName(QStringLiteral("CD_CLASSE_ABC")).asString();
+    dados.legendaLocal = lblCodigoLocal->text();
+    dados.legendaDivisao = lblCodigoDivisao->text();
+    dados.legendaSubDivisao = lblSubDivisao->text();
+    printing::ImprimeEtiquetaLocal(dados);
 }

@@ -8,7 +8,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/IniFile.h"
 #include "platform/widgets/Messages.h"
+#include "platform/os/System.h"
 #include "shell/TfrmClassePrincipal.h"
 #include "stock/TdmLookUp.h"
 #include "stock/TdmPadrao.h"
@@ -16,6 +18,7 @@
 #include "stock/TfrmConfiguracoesGerais.h"
 #include "stock/TfrmLocalArmazenagem.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -95,6 +98,15 @@ private slots:
         outra("insert into CAD_PESSOA (ID_PESSOA, CD_PESSOA, NM_PESSOA, NM_PESQUISA) values (2, '2', 'Bruno Lima', 'BRUNO LIMA')");
         outra("insert into TAB_OPCAO_TABELA (ID_OPCAO_TABELA, ID_TABELA, CD_OPCAO_TABELA, DS_OPCAO_TABELA) values (60, 60, 'A', 'Giro alto')");
         outra("insert into TAB_OPCAO_TABELA (ID_OPCAO_TABELA, ID_TABELA, CD_OPCAO_TABELA, DS_OPCAO_TABELA) values (61, 60, 'B', 'Giro médio')");
+        // The location screen's own buttons follow the group's rights: the registration user
+        // registers them, and the administrators' group is granted them.
+        sessao.codusuario = -2;
+        w->LocaisdeArmazenagem1Click();
+        fecha();
+        sessao.codusuario = 1;
+        outra("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+              " select -c.ID_COMPONENTE, -1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
+              " where f.NM_FORM = 'frmLocalArmazenagem'");
     }
     void cleanupTestCase()
     {
@@ -266,6 +278,27 @@ private slots:
         QCOMPARE(tela->lblCodigoDivisao->text(), QString("Código da Divisão")); // an empty caption keeps the screen's own
         QCOMPARE(tela->DBGrid1->columnTitle(3), QString("Corredor"));
         QCOMPARE(tela->dsPadrao->dataSet()->fieldByName("CD_LOCAL").displayLabel(), QString("Corredor"));
+        // The printed label carries the screen's captions, cleaned.
+        outra("insert into TAB_LOCAL_ARMAZENA (ID_LOCAL_ARMAZENA, SG_LOCAL_ARMAZENA, DS_LOCAL_ARMAZENA, ID_TP_ESTOQUE, CD_LOCAL,"
+              " CD_DIVISAO, ID_RESPONSAVEL) values (90, 'a01', 'Doca', 1, 'R1', 'P2', 1)");
+        const QString porta = dir.filePath("porta-lpt");
+        QFile(porta).open(QIODevice::WriteOnly);
+        platform::IniFile(platform::os::programIniPath(CaminhoExecutavel())).writeString("Etiquetas", "porta", porta);
+        w->bttMostrarTodosClick();
+        QVERIFY(tela->dsPadrao->dataSet()->locate("ID_LOCAL_ARMAZENA", {90}));
+        RecordingMessages msgs;
+        tela->btnImprimirEtiqueta->click();
+        QCOMPARE(msgs.texts().value(0), QString("Esta rotina necessita de uma impressora Argox OS214 Plus instalada na porta LPT1 deste computador."));
+        QFile f(porta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray trabalho = f.readAll();
+        QVERIFY2(trabalho.contains("1A0010002600100A01\r\n"), trabalho.constData());
+        QVERIFY(trabalho.contains("192200302000010Corredor\r\n"));
+        QVERIFY(trabalho.contains("192200301500010Codigo da Divisao\r\n"));
+        QVERIFY(trabalho.contains("192200300500010Classe:\r\n"));
+        QVERIFY(trabalho.contains("192200300020130a01\r\n"));
+        platform::IniFile(platform::os::programIniPath(CaminhoExecutavel())).writeString("Etiquetas", "porta", "");
+        outra("delete from TAB_LOCAL_ARMAZENA");
         fecha();
         outra("update TAB_PARAMETRO set NM_LOCAL_ARM = null, NM_DIVISAO_ARM = null");
     }
@@ -286,17 +319,6 @@ private slots:
         QFETCH(QString, siglaNova);
         QFETCH(QString, subNova);
         outra("delete from TAB_LOCAL_ARMAZENA");
-        // The screen's own buttons follow the group's rights: the registration user registers
-        // them, and the administrators' group is granted them.
-        if (conta("select count(*) from SIS_EVENTO_AUTORIZADO") == 0) {
-            sessao.codusuario = -2;
-            w->LocaisdeArmazenagem1Click();
-            fecha();
-            sessao.codusuario = 1;
-            outra("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
-                  " select -c.ID_COMPONENTE, -1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
-                  " where f.NM_FORM = 'frmLocalArmazenagem'");
-        }
         RecordingMessages msgs;
         w->LocaisdeArmazenagem1Click();
         auto* tela = ativa<TfrmLocalArmazenagem>();
