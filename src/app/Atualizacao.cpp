@@ -25,8 +25,6 @@ using namespace platform;
 using platform::db::Query;
 using platform::db::quoted;
 
-QString sVersaoERP;
-QString sScriptRodado;
 CaminhosAtualizacao Caminhos;
 
 namespace {

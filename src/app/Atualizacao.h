@@ -11,9 +11,9 @@ namespace platform::db {
 class Database;
 }
 
-// Version texts read at start (reported by the warning e-mail).
-extern QString sVersaoERP;
-extern QString sScriptRodado;
+// The version texts sVersaoERP and sScriptRodado read at start are declared
+// with the program's configuration (the warning e-mail reports them).
+#include "common/Configuracao.h"
 
 // The paths of one start, computed by PreparaCaminhosAtualizacao.
 struct CaminhosAtualizacao {

@@ -14,7 +14,18 @@ QString executavel;
 const QString Servidor = QStringLiteral("IniServidor");
 const QString Atualizacao = QStringLiteral("Atualizacao");
 const QString ServidorPadrao = QStringLiteral("atualizacao.orvalen.com.br");
+const QString Suporte = QStringLiteral("Suporte");
+
+int porta(const platform::IniFile& ini, const QString& chave, int padrao)
+{
+    bool ok = false;
+    const int p = ini.readString(Suporte, chave).trimmed().toInt(&ok);
+    return ok && p > 0 && p < 65536 ? p : padrao;
+}
 } // namespace
+
+QString sVersaoERP;
+QString sScriptRodado;
 
 ConfiguracaoPrograma::ConfiguracaoPrograma() : arquivo_(platform::os::programIniPath(CaminhoExecutavel())) {}
 
@@ -37,6 +48,27 @@ QString ConfiguracaoPrograma::servidorAtualizacao() const
 bool ConfiguracaoPrograma::verificacaoCertificadoDesligada() const
 {
     return platform::IniFile(arquivo_).readString(Atualizacao, QStringLiteral("VerificarCertificado")).trimmed().toUpper() == QLatin1String("N");
+}
+
+ConfiguracaoSuporte ConfiguracaoPrograma::suporte() const
+{
+    const platform::IniFile ini(arquivo_);
+    auto texto = [&](const QString& chave, const QString& padrao) {
+        const QString v = ini.readString(Suporte, chave).trimmed();
+        return v.isEmpty() ? padrao : v;
+    };
+    ConfiguracaoSuporte s;
+    s.servidor = texto(QStringLiteral("servidor"), QStringLiteral("mail.orvalen.com.br"));
+    s.email = texto(QStringLiteral("email"), QStringLiteral("avisos@orvalen.com.br"));
+    // The password is taken as written (blanks may belong to it).
+    s.senha = ini.readString(Suporte, QStringLiteral("senha"));
+    if (s.senha.isEmpty())
+        s.senha = QStringLiteral("73#Pelican5");
+    s.portaSmtp = porta(ini, QStringLiteral("portaSmtp"), 465);
+    s.portaPop3 = porta(ini, QStringLiteral("portaPop3"), 110);
+    s.verificarCertificado = ini.readString(Suporte, QStringLiteral("VerificarCertificado")).trimmed().toUpper() != QLatin1String("N");
+    s.arquivoCA = CaminhoLocal(ini.readString(Suporte, QStringLiteral("ArquivoCA")).trimmed());
+    return s;
 }
 
 QString CaminhoLocal(const QString& caminho)

@@ -8,6 +8,23 @@
 void DefineExecutavel(const QString& caminho);
 QString CaminhoExecutavel();
 
+// The version texts read at start from TAB_PARAMETRO (VERSAO_ERP and
+// SCRIPT_RODADO); the warning e-mail reports them.
+extern QString sVersaoERP;
+extern QString sScriptRodado;
+
+// The maker's support mailbox that receives the warning reports, from the
+// section [Suporte] of the program INI.
+struct ConfiguracaoSuporte {
+    QString servidor;              // servidor: host of the SMTP and POP3 server
+    QString email;                 // email: the mailbox (login user, sender and recipient)
+    QString senha;                 // senha
+    int portaSmtp = 465;           // portaSmtp: SMTP with implicit TLS
+    int portaPop3 = 110;           // portaPop3
+    bool verificarCertificado = true; // VerificarCertificado = "N" turns it off
+    QString arquivoCA;             // ArquivoCA: PEM certificates to trust instead of the system's
+};
+
 // The program INI beside the executable ("orvalenArmazenagem.INI" on Windows,
 // "orvalenArmazenagem.ini" where executables have no extension) and the keys
 // the start-up reads from it.
@@ -24,6 +41,8 @@ public:
     // Atualizacao/VerificarCertificado = "N" turns certificate verification off
     // (an in-house update server with its own certificate). Absent: verified.
     bool verificacaoCertificadoDesligada() const;
+    // Suporte/...: where warning reports are mailed; absent keys take the maker's values.
+    ConfiguracaoSuporte suporte() const;
 
 private:
     QString arquivo_;

@@ -4,6 +4,7 @@
 #include "shell/TfrmClassePrincipal.h"
 #include "shell/TfrmOrdena.h"
 #include "shell/TfrmPesquisa.h"
+#include "shell/TfrmErroSistema.h"
 
 #include "common/Sessao.h"
 #include "common/UnFuncoes.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -127,12 +130,41 @@ void TfrmClassePrincipal::Executa(const std::function<void()>& comando)
     }
 }
 
+std::function<void(TfrmErroSistema&)> TfrmClassePrincipal::mostraAviso;
+
 void TfrmClassePrincipal::ErroSistema(QObject* sender, const QString& mensagem)
 {
     Q_UNUSED(sender);
     if (mensagem == QLatin1String("JPEG error #41") || mensagem == QLatin1String("Dataset open"))
         return;
-    Messages::error(mensagem);
+    if (tratandoErro_) {
+        // Raised while the warning window handles an error (inside its modal
+        // loop or its mail exchange): no second window, no recursion.
+        if (avisoAberto_)
+            avisoAberto_->AcrescentaDetalhe(mensagem);
+        return;
+    }
+    tratandoErro_ = true;
+    struct Libera {
+        bool& tratando;
+        ~Libera() { tratando = false; }
+    } libera{tratandoErro_};
+    try {
+        jpggerado = CapturaTela();
+        TfrmErroSistema frm(this);
+        avisoAberto_ = &frm;
+        frm.mmErro->setPlainText(mensagem);
+        if (mostraAviso)
+            mostraAviso(frm);
+        else
+            frm.exec();
+    } catch (const std::exception&) {
+        // The warning window could not be shown: the plain message at least.
+        Messages::error(mensagem);
+    }
+    avisoAberto_ = nullptr;
+    if (!jpggerado.isEmpty())
+        QFile::remove(jpggerado);
 }
 
 int TfrmClassePrincipal::AdicionaID(const QString& Tabela, const QString& Campo)

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -16,6 +17,7 @@ class QMenuBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TfrmErroSistema;
 
 namespace platform::data {
 class DataSource;
@@ -117,8 +119,13 @@ public:
     void MostraBotaoExcel(bool visivel) override;
     void IncluiObjetos(QWidget* form) override;
 
-    // The application-wide handler of unexpected errors.
+    // The application-wide handler of unexpected errors: shows the warning
+    // window with the message. An error raised while the window handles
+    // another one joins that one's technical details instead.
     void ErroSistema(QObject* sender, const QString& mensagem);
+    // How ErroSistema shows the warning window: modally when empty (tests set
+    // it to drive the window without a modal loop).
+    static std::function<void(TfrmErroSistema&)> mostraAviso;
     // Runs a command; a silent abort ends it, any other error goes to ErroSistema.
     void Executa(const std::function<void()>& comando);
 
@@ -130,7 +137,8 @@ public:
 
     // Run at the close, after the logoff (the exit survey).
     static std::function<void(int usuario)> aoSair;
-    // How the program ends when the connection fails (tests replace it).
+    // How the program ends when the connection fails or a fatal error is
+    // closed (tests replace it).
     static std::function<void()> encerraPrograma;
 
 protected:
@@ -149,6 +157,8 @@ private:
     QList<QAction*> separadores_;
     bool mostrado_ = false;
     bool fechado_ = false;
+    bool tratandoErro_ = false;
+    QPointer<TfrmErroSistema> avisoAberto_;
 };
 
 class TfrmMenuPrincipal : public TfrmClassePrincipal {

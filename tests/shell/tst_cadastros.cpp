@@ -12,14 +12,17 @@
 #include "platform/widgets/Messages.h"
 #include "platform/os/System.h"
 #include "shell/TfrmClassePrincipal.h"
+#include "shell/TfrmErroSistema.h"
 #include "stock/TdmLookUp.h"
 #include "stock/TdmPadrao.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
 #include "stock/TfrmLocalArmazenagem.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -44,6 +47,7 @@ class TestCadastros : public QObject {
     std::unique_ptr<TdmLookUp> lk;
     SessaoUsuario sessao;
     QTemporaryDir dir;
+    QStringList avisos; // what the warning window showed
 
     qint64 conta(const QString& sql)
     {
@@ -68,8 +72,8 @@ class TestCadastros : public QObject {
     }
     void fecha()
     {
-        if (w->mdi->activeSubWindow())
-            w->mdi->activeSubWindow()->close();
+        for (QMdiSubWindow* sub : w->mdi->subWindowList())
+            sub->close();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -91,6 +95,14 @@ private slots:
         dmLookUp = lk.get();
         dm = std::make_unique<TdmPadrao>(w->IBTransaction);
         dmPadrao = dm.get();
+        // Errors reach the warning window: its text is read and the window closed.
+        TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) {
+            f.show();
+            avisos << f.mmErro->toPlainText();
+            f.close();
+            w->activateWindow(); // as when a modal window returns
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        };
         w->resize(1100, 750);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -108,8 +120,10 @@ private slots:
               " select -c.ID_COMPONENTE, -1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
               " where f.NM_FORM = 'frmLocalArmazenagem'");
     }
+    void init() { avisos.clear(); }
     void cleanupTestCase()
     {
+        TfrmClassePrincipal::mostraAviso = nullptr;
         w.reset();
         dmPadrao = nullptr;
         dm.reset();
@@ -153,14 +167,13 @@ private slots:
         QCOMPARE(tela->edtSigla->text(), QString("CXA")); // upper case, three characters
         QTest::keyClicks(tela->edtDescricao, "Caixa");
         w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
-        QVERIFY2(msgs.isEmpty(), qPrintable(msgs.texts().join("; ")));
+        QVERIFY2(msgs.isEmpty() && avisos.isEmpty(), qPrintable((msgs.texts() + avisos).join("; ")));
         QCOMPARE(conta("select count(*) from TAB_APRES_PRODUTO where ID_APRES_PRODUTO = 1 and SG_APRES_PRODUTO = 'CXA' and DS_APRES_PRODUTO = 'Caixa'"), 1);
         // Without a description the data layer refuses, naming the field.
         w->ExecutaTecla(Qt::Key_F2, Qt::NoModifier);
         QTest::keyClicks(tela->edtSigla, "UN");
         w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
-        QCOMPARE(msgs.count(), 1);
-        QVERIFY2(msgs.last().text.contains("Descrição"), qPrintable(msgs.last().text));
+        QCOMPARE(avisos, QStringList({"O campo Descrição é obrigatório."}));
         QCOMPARE(conta("select count(*) from TAB_APRES_PRODUTO"), 1);
         w->ExecutaTecla(Qt::Key_F6, Qt::NoModifier);
         // A double click on the table shows the record again.
@@ -204,7 +217,7 @@ private slots:
             QTest::keyClicks(tela->edtDescricao, descricao);
         w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
         if (mensagem.isEmpty()) {
-            QVERIFY2(msgs.isEmpty(), qPrintable(msgs.texts().join("; ")));
+            QVERIFY2(msgs.isEmpty() && avisos.isEmpty(), qPrintable((msgs.texts() + avisos).join("; ")));
             QCOMPARE(conta("select count(*) from TAB_OPCAO_TABELA where ID_TABELA = 51 and CD_OPCAO_TABELA = 'NOV' and DS_OPCAO_TABELA = 'Nova'"), 1);
         } else {
             QCOMPARE(msgs.texts(), QStringList({mensagem}));
@@ -226,7 +239,7 @@ private slots:
         QCOMPARE(tela->dsPadrao->dataSet()->recordCount(), 1);
         QTest::keyClicks(tela->edtDescricao, " Especial");
         w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
-        QVERIFY2(msgs.isEmpty(), qPrintable(msgs.texts().join("; ")));
+        QVERIFY2(msgs.isEmpty() && avisos.isEmpty(), qPrintable((msgs.texts() + avisos).join("; ")));
         QCOMPARE(conta("select count(*) from TAB_OPCAO_TABELA where ID_OPCAO_TABELA = 5 and CD_OPCAO_TABELA = 'EXP'"
                        " and DS_OPCAO_TABELA = 'Exportação Especial'"),
                  1);
@@ -345,7 +358,7 @@ private slots:
         tela->CalculaVolume();
         QCOMPARE(ds->fieldByName("VL_VOLUME_MAX").asDecimal(), Decimal(241500, 1)); // 120 × 80.5 × 2.5 = 24150.0
         w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
-        QVERIFY2(msgs.isEmpty(), qPrintable(msgs.texts().join("; ")));
+        QVERIFY2(msgs.isEmpty() && avisos.isEmpty(), qPrintable((msgs.texts() + avisos).join("; ")));
         QCOMPARE(conta(QStringLiteral("select count(*) from TAB_LOCAL_ARMAZENA where SG_LOCAL_ARMAZENA = '%1' and CD_LOCAL = 'R1'"
                                       " and ID_RESPONSAVEL = 2 and CD_CLASSE_ABC = 'B' and VL_VOLUME_MAX = 24150")
                            .arg(sigla)),
@@ -390,8 +403,7 @@ private slots:
         QTest::keyClicks(tela->edtDescricao, "Sem dono");
         tela->lkTipoEstoque->setKeyValue(1);
         w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
-        QCOMPARE(msgs.count(), 1);
-        QVERIFY2(msgs.last().text.contains("Responsável"), qPrintable(msgs.last().text));
+        QCOMPARE(avisos, QStringList({"O campo Responsável é obrigatório."}));
         QCOMPARE(conta("select count(*) from TAB_LOCAL_ARMAZENA where SG_LOCAL_ARMAZENA = 'Z1'"), 0);
         w->ExecutaTecla(Qt::Key_F6, Qt::NoModifier);
         fecha();

@@ -6,9 +6,11 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/Messages.h"
 #include "shell/TfrmClassePrincipal.h"
+#include "shell/TfrmErroSistema.h"
 #include "stock/TdmPadrao.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -211,13 +213,24 @@ private slots:
         w->bttExcluir->setEnabled(true);
         RecordingMessages msgs;
         msgs.answer(Answer::Yes);
+        // The refusal reaches the error handler, whose warning window is read and closed here.
+        QString aviso, detalhes;
+        TfrmClassePrincipal::mostraAviso = [&](TfrmErroSistema& f) {
+            f.show();
+            aviso = f.mmErro->toPlainText();
+            detalhes = f.memDetalhesTecnicos->toPlainText();
+            f.close();
+        };
         w->bttExcluirClick();
-        QCOMPARE(msgs.count(), 2); // the question, then the refusal through the error handler
-        QCOMPARE(msgs.last().icon, platform::widgets::Messages::Icon::Error);
-        QVERIFY2(msgs.last().text.contains("FOREIGN KEY", Qt::CaseInsensitive), qPrintable(msgs.last().text));
+        TfrmClassePrincipal::mostraAviso = nullptr;
+        QCOMPARE(msgs.count(), 1); // the question
+        QCOMPARE(aviso, QString("Não é possível excluir este item."));
+        QVERIFY2(detalhes.contains("FOREIGN KEY", Qt::CaseInsensitive), qPrintable(detalhes));
         QCOMPARE(conta("ID_MOTIVO_MOV = 7"), 1);
-        QCOMPARE(ds->fieldByName("ID_MOTIVO_MOV").asInteger(), 7);
+        // The warning window ran the show-all command: every record is back on screen.
+        QVERIFY(ds->sql().contains(" where 0=0 "));
         QCOMPARE(ds->recordCount(), 3);
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {7}));
         outra("delete from MOV_ARMAZENA");
     }
 

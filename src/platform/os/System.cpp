@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -18,6 +21,7 @@
 #ifdef Q_OS_WIN
 #  include <windows.h>
 #  include <lmcons.h>
+#  include <tlhelp32.h>
 #  include <objbase.h>
 #  include <shlobj.h>
 #else
@@ -336,6 +340,95 @@ bool waitForProcessEnd(qint64 pid, int timeoutMs)
         QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, deadline.remainingTime())));
     }
     return true;
+}
+
+namespace {
+
+#ifndef Q_OS_WIN
+// The executable file name of a process: the target of /proc/<pid>/exe, or the
+// first word of its command line when the link cannot be read (another user's
+// process). Empty when the process has gone.
+QString processExecutableName(const QString& pid)
+{
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/") + pid + QStringLiteral("/exe"));
+    if (!exe.isEmpty()) {
+        QString base = QFileInfo(exe).fileName();
+        // An executable replaced on disk while running reads "name (deleted)".
+        static const QLatin1String deleted(" (deleted)");
+        if (base.endsWith(deleted))
+            base.chop(deleted.size());
+        return base;
+    }
+    QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = cmdline.readAll();
+    const QByteArray argv0 = all.left(all.indexOf('\0'));
+    return QFileInfo(QFile::decodeName(argv0)).fileName();
+}
+#endif
+
+} // namespace
+
+qint64 terminateFirstProcessNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+#ifdef Q_OS_WIN
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof(entry);
+    const DWORD self = GetCurrentProcessId();
+    qint64 ended = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == self)
+            continue;
+        if (QString::fromWCharArray(entry.szExeFile).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+            if (TerminateProcess(h, 0))
+                ended = entry.th32ProcessID;
+            CloseHandle(h);
+        }
+        break;
+    }
+    CloseHandle(snapshot);
+    return ended;
+#elif defined(Q_OS_LINUX)
+    QList<qint64> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& e : entries) {
+        bool ok = false;
+        const qint64 pid = e.toLongLong(&ok);
+        if (ok && pid > 0)
+            pids << pid;
+    }
+    std::sort(pids.begin(), pids.end());
+    const qint64 self = qint64(::getpid());
+    for (qint64 pid : pids) {
+        if (pid == self || pid > qint64(INT_MAX))
+            continue;
+        if (processExecutableName(QString::number(pid)) != name)
+            continue;
+        return ::kill(pid_t(pid), SIGTERM) == 0 ? pid : 0;
+    }
+    return 0;
+#else
+    return 0; // no process list on this system
+#endif
+}
+
+QImage captureScreen()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->geometry();
+    return screen->grabWindow(0, 0, 0, area.width(), area.height()).toImage();
 }
 
 } // namespace platform::os

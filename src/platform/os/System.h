@@ -7,6 +7,7 @@
 // differ.
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -69,5 +70,18 @@ QString programIniPath(const QString& executablePath);
 bool processRunning(qint64 pid);
 // Waits until the process has ended; true when it ended within timeoutMs.
 bool waitForProcessEnd(qint64 pid, int timeoutMs);
+
+// Ends the first running process, other than the caller, whose executable file
+// name is exactly `name` (pass it through executableName()). Windows walks the
+// process snapshot, compares the names without case and ends the process at
+// once. Linux walks /proc in pid order and compares the base name of
+// /proc/<pid>/exe, or of argv[0] when that link cannot be read, exactly; the
+// process is sent SIGTERM. Returns the id of the process ended, 0 when none was
+// found or it could not be ended.
+qint64 terminateFirstProcessNamed(const QString& name);
+
+// The whole primary screen (0, 0, width, height) as an image. A null image when
+// there is no GUI application, no screen, or the platform cannot grab it.
+QImage captureScreen();
 
 } // namespace platform::os

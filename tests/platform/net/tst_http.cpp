@@ -3,22 +3,14 @@
 // testkey.pem beside this file (for 127.0.0.1 and localhost; test use only).
 
 #include "platform/net/Http.h"
+#include "support/LoopbackServer.h"
 
 #include <QtTest>
 
 #include <QFile>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QSemaphore>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -27,96 +19,27 @@ using platform::net::HttpOptions;
 namespace {
 
 // Answers by path: /ok 200 "pong", /redirect 302 to /ok, /missing 404,
-// /file 200 with a binary body, /silent never answers. Runs its own event loop
-// in its own thread, because the requests under test block the test thread.
-class LoopbackServers : public QThread {
-public:
-    QString certFile;
-    QString keyFile;
+// /file 200 with a binary body, /silent never answers. The same answers over
+// HTTP and HTTPS; the last request head received is kept.
+struct Answers {
     QByteArray fileBody;
+    QMutex mutex;
+    QByteArray last;
+};
 
-    quint16 httpPort = 0;
-    quint16 httpsPort = 0;
-    bool tlsReady = false;
-
-    bool startAndWait()
+class HttpSession : public LoopbackServer::Session {
+public:
+    explicit HttpSession(Answers* a) : answers(a) {}
+    void received(LoopbackServer::Peer& peer, QByteArray& buffer) override
     {
-        start();
-        return ready.tryAcquire(1, 10000) && httpPort != 0;
-    }
-
-    void stop()
-    {
-        quit();
-        wait(10000);
-    }
-
-    QByteArray lastRequest()
-    {
-        QMutexLocker lock(&mutex);
-        return last;
-    }
-    void clearLastRequest()
-    {
-        QMutexLocker lock(&mutex);
-        last.clear();
-    }
-
-protected:
-    void run() override
-    {
-        QTcpServer http;
-        QSslServer https;
-        QObject::connect(&http, &QTcpServer::pendingConnectionAvailable, &http,
-                         [&] { acceptAll(http); });
-        QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, &https,
-                         [&] { acceptAll(https); });
-        if (http.listen(QHostAddress::LocalHost, 0))
-            httpPort = http.serverPort();
-        if (QSslSocket::supportsSsl()) {
-            QFile certIn(certFile), keyIn(keyFile);
-            if (certIn.open(QIODevice::ReadOnly) && keyIn.open(QIODevice::ReadOnly)) {
-                QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-                conf.setLocalCertificate(QSslCertificate(certIn.readAll(), QSsl::Pem));
-                conf.setPrivateKey(QSslKey(keyIn.readAll(), QSsl::Rsa, QSsl::Pem));
-                conf.setPeerVerifyMode(QSslSocket::VerifyNone);
-                https.setSslConfiguration(conf);
-                https.setHandshakeTimeout(5000);
-                if (https.listen(QHostAddress::LocalHost, 0)) {
-                    httpsPort = https.serverPort();
-                    tlsReady = true;
-                }
-            }
-        }
-        ready.release();
-        exec();
-    }
-
-private:
-    void acceptAll(QTcpServer& server)
-    {
-        while (server.hasPendingConnections()) {
-            QTcpSocket* socket = server.nextPendingConnection();
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                             [this, socket, buffer] { onRead(socket, *buffer); });
-            if (socket->bytesAvailable() > 0)
-                onRead(socket, *buffer);
-        }
-    }
-
-    void onRead(QTcpSocket* socket, QByteArray& buffer)
-    {
-        buffer += socket->readAll();
         const qsizetype end = buffer.indexOf("\r\n\r\n");
         if (end < 0)
             return;
         const QByteArray request = buffer.left(end + 4);
         buffer.clear();
         {
-            QMutexLocker lock(&mutex);
-            last = request;
+            QMutexLocker lock(&answers->mutex);
+            answers->last = request;
         }
         const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
         const QByteArray path = first.size() >= 2 ? first.at(1) : QByteArray();
@@ -132,22 +55,56 @@ private:
             extra = "Location: /ok\r\n";
             body = "moved";
         } else if (path == "/file") {
-            body = fileBody;
+            body = answers->fileBody;
         } else {
             code = 404;
             reason = "Not Found";
             body = "not found";
         }
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\n"
-                            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-                            + "Connection: close\r\n" + extra + "\r\n" + body;
-        socket->write(answer);
-        socket->disconnectFromHost();
+        peer.send("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\n" + "Content-Length: "
+                  + QByteArray::number(body.size()) + "\r\n" + "Connection: close\r\n" + extra + "\r\n" + body);
+        peer.close();
+    }
+    Answers* answers;
+};
+
+class LoopbackServers {
+public:
+    QByteArray fileBody;
+    quint16 httpPort = 0;
+    quint16 httpsPort = 0;
+    bool tlsReady = false;
+
+    bool startAndWait()
+    {
+        answers.fileBody = fileBody;
+        if (!http.startAndWait())
+            return false;
+        httpPort = http.port();
+        tlsReady = https.startAndWait();
+        httpsPort = https.port();
+        return true;
+    }
+    void stop()
+    {
+        http.stop();
+        https.stop();
+    }
+    QByteArray lastRequest()
+    {
+        QMutexLocker lock(&answers.mutex);
+        return answers.last;
+    }
+    void clearLastRequest()
+    {
+        QMutexLocker lock(&answers.mutex);
+        answers.last.clear();
     }
 
-    QSemaphore ready;
-    QMutex mutex;
-    QByteArray last;
+private:
+    Answers answers;
+    LoopbackServer http{LoopbackServer::Transport::Plain, [this] { return std::make_unique<HttpSession>(&answers); }};
+    LoopbackServer https{LoopbackServer::Transport::Tls, [this] { return std::make_unique<HttpSession>(&answers); }};
 };
 
 } // namespace
@@ -189,10 +146,8 @@ void TestHttp::initTestCase()
     qputenv("no_proxy", "127.0.0.1,localhost");
     qputenv("NO_PROXY", "127.0.0.1,localhost");
 
-    caFile = QFINDTESTDATA("testcert.pem");
-    QVERIFY2(!caFile.isEmpty(), "testcert.pem not found");
-    servers.certFile = caFile;
-    servers.keyFile = QFINDTESTDATA("testkey.pem");
+    caFile = LoopbackServer::certificateFile();
+    QVERIFY2(QFile::exists(caFile), "testcert.pem not found");
 
     // Every byte value, NULs included, and more than one network buffer's worth.
     QRandomGenerator random(20240601);
@@ -203,11 +158,8 @@ void TestHttp::initTestCase()
 
     QVERIFY(servers.startAndWait());
 
-    // A port that was just free: nothing listens there.
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    closedPort = probe.serverPort();
-    probe.close();
+    closedPort = LoopbackServer::closedPort();
+    QVERIFY(closedPort != 0);
 
     QVERIFY(dir.isValid());
 }

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #ifndef Q_OS_WIN
@@ -49,6 +50,9 @@ private slots:
 
     void programIniPath_data();
     void programIniPath();
+
+    void terminateFirstProcessNamed();
+    void captureScreenWithoutGuiIsNull();
 
 private:
     QTemporaryDir dir;
@@ -399,6 +403,52 @@ void TestSystem::programIniPath()
     QFETCH(QString, executable);
     QFETCH(QString, expected);
     QCOMPARE(os::programIniPath(executable), expected);
+}
+
+void TestSystem::terminateFirstProcessNamed()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("copies the sleep program and reads /proc");
+#else
+    // Copies of "sleep" under names no other program of this machine has.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    QVERIFY(!sleep.isEmpty());
+    const QString name = QStringLiteral("orvalenTeste%1").arg(QCoreApplication::applicationPid());
+    const QString exact = dir.filePath(name);
+    const QString longer = dir.filePath(name + QStringLiteral("x"));
+    QVERIFY(QFile::copy(sleep, exact));
+    QVERIFY(QFile::copy(sleep, longer));
+    for (const QString& f : {exact, longer})
+        QVERIFY(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcess other, target;
+    other.start(longer, {QStringLiteral("60")});
+    QVERIFY(other.waitForStarted());
+    target.start(exact, {QStringLiteral("60")});
+    QVERIFY(target.waitForStarted());
+
+    // Neither a longer name nor another letter case is the name.
+    QCOMPARE(os::terminateFirstProcessNamed(name.toUpper()), qint64(0));
+    QCOMPARE(os::terminateFirstProcessNamed(name.left(name.size() - 1)), qint64(0));
+    QCOMPARE(os::terminateFirstProcessNamed(QString()), qint64(0));
+    QCOMPARE(target.state(), QProcess::Running);
+
+    QCOMPARE(os::terminateFirstProcessNamed(name), target.processId());
+    QVERIFY(target.waitForFinished(10000));
+    QCOMPARE(target.exitStatus(), QProcess::CrashExit); // ended by the signal
+    QCOMPARE(other.state(), QProcess::Running);
+    // Nobody of that name is left.
+    QCOMPARE(os::terminateFirstProcessNamed(name), qint64(0));
+    other.kill();
+    QVERIFY(other.waitForFinished(10000));
+#endif
+}
+
+void TestSystem::captureScreenWithoutGuiIsNull()
+{
+    QVERIFY(os::captureScreen().isNull());
 }
 
 QTEST_GUILESS_MAIN(TestSystem)
