@@ -1,7 +1,7 @@
 #include "shell/TfrmOrdena.h"
 
 #include "platform/data/DataSet.h"
-#include "platform/db/DatabaseError.h"
+#include "shell/TfrmPesquisa.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,16 +141,5 @@ bool TfrmOrdena::MontaQuery()
         ordem = QStringLiteral(" order by ") + ordem;
         sql = (order >= 0 ? sql.left(order) : sql) + ordem;
     }
-    ds_->setSql(sql);
-    try {
-        ds_->open();
-        return true;
-    } catch (const platform::db::DatabaseError& e) {
-        if (erro_)
-            erro_(e.message());
-    } catch (const std::exception& e) {
-        if (erro_)
-            erro_(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return TfrmPesquisa::Reabre(ds_, sql, erro_);
 }

@@ -460,20 +460,25 @@ QString TfrmPesquisa::MontaCondicao()
     return c;
 }
 
-bool TfrmPesquisa::reabre(const QString& sql)
+bool TfrmPesquisa::Reabre(DataSet* ds, const QString& sql, const std::function<void(const QString&)>& erro)
 {
-    ds_->setSql(sql);
+    ds->setSql(sql);
     try {
-        ds_->open();
+        ds->open();
         return true;
     } catch (const platform::db::DatabaseError& e) {
-        if (erro_)
-            erro_(e.message());
+        if (erro)
+            erro(e.message());
     } catch (const std::exception& e) {
-        if (erro_)
-            erro_(QString::fromLocal8Bit(e.what()));
+        if (erro)
+            erro(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool TfrmPesquisa::reabre(const QString& sql)
+{
+    return Reabre(ds_, sql, erro_);
 }
 
 bool TfrmPesquisa::bttAplicarClick()

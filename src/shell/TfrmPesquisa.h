@@ -49,6 +49,10 @@ public:
     void bttPesquisarClick();
     void bttMostrarTodosClick();
 
+    // Opens the dataset with a rewritten statement; what the database refuses goes to
+    // `erro` and leaves the dataset closed.
+    static bool Reabre(platform::data::DataSet* ds, const QString& sql, const std::function<void(const QString&)>& erro);
+
     // The field chosen in a row (1 to 3), null when none.
     platform::data::Field* CampoDaLinha(int linha) const;
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "Curl.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -11,21 +13,9 @@ namespace platform::net {
 
 namespace {
 
-void ensureGlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
-
-struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+using detail::Easy;
+using detail::ensureGlobalInit;
+using HeaderList = detail::SList;
 
 HeaderList makeHeaders(std::initializer_list<const char*> lines)
 {

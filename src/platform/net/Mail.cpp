@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "Curl.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -12,21 +14,9 @@ namespace platform::net {
 
 namespace {
 
-void ensureGlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
-
-struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using List = std::unique_ptr<curl_slist, ListDeleter>;
+using detail::Easy;
+using detail::ensureGlobalInit;
+using List = detail::SList;
 
 size_t discard(char*, size_t size, size_t count, void*)
 {
