@@ -92,8 +92,8 @@ void TfrmOrdena::MontaCombos()
     QStringList legendas;
     if (ds_)
         for (Field* f : ds_->fields())
-            if (f->displayLabel() != f->fieldName())
-                legendas << f->displayLabel();
+            if (f->displayLabel() != f->fieldName() && !legendas.contains(f->displayLabel()))
+                legendas << f->displayLabel(); // a lookup and its key may share a caption: listed once
     for (int i = 1; i <= 3; ++i) {
         QComboBox* cb = combo(i);
         if (cb->currentIndex() >= 0)
