@@ -4,6 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Format.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/Messages.h"
 
 #include <QCheckBox>
@@ -30,20 +31,16 @@ constexpr int LarguraFaixa = 107;
 constexpr int RotuloFaixaX = 393;
 constexpr int AteX = 410;
 
-// A text between single quotes for a statement: a quote typed by the user is doubled,
-// so that it is searched for instead of ending the text.
+// Typed values go into the statement between single quotes with their own quotes
+// doubled, so that a quote is searched for instead of ending the text.
 QString literal(const QString& texto)
 {
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    return platform::db::quoted(texto);
 }
 
 QString literalComCuringa(const QString& texto)
 {
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QStringLiteral("%'");
+    return platform::db::quoted(texto + QLatin1Char('%'));
 }
 
 bool dataEmBranco(const QString& texto)
