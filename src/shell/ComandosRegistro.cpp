@@ -180,7 +180,7 @@ void TfrmClassePrincipal::bttIncluirClick()
         if (ds->isEditing())
             bttSalvarClick();
         // The first control of the active form takes the focus (its first page first).
-        if (QMdiSubWindow* sub = mdi->activeSubWindow()) {
+        if (QMdiSubWindow* sub = mdi->currentSubWindow()) {
             QWidget* form = sub->widget();
             for (QTabWidget* pc : form->findChildren<QTabWidget*>())
                 if (pc->count() > 2)
@@ -424,7 +424,7 @@ void TfrmClassePrincipal::bttUltimoClick()
 
 void TfrmClassePrincipal::bttFecharClick()
 {
-    if (QMdiSubWindow* sub = mdi->activeSubWindow())
+    if (QMdiSubWindow* sub = mdi->currentSubWindow())
         sub->close();
 }
 

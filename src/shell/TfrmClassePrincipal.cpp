@@ -179,7 +179,7 @@ void TfrmClassePrincipal::closeEvent(QCloseEvent* e)
 void TfrmClassePrincipal::keyPressEvent(QKeyEvent* e)
 {
     // Esc on the main window itself (not inside a child) closes it.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !mdi->activeSubWindow()) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !mdi->currentSubWindow()) {
         close();
         return;
     }
@@ -289,7 +289,7 @@ void TfrmClassePrincipal::IncluiObjetos(QWidget* form)
 
 void TfrmClassePrincipal::bttFichaClick()
 {
-    QMdiSubWindow* sub = mdi->activeSubWindow();
+    QMdiSubWindow* sub = mdi->currentSubWindow();
     QWidget* form = sub ? sub->widget() : nullptr;
     if (!form || !PageControl)
         return;
@@ -341,8 +341,9 @@ void TfrmClassePrincipal::bttFichaClick()
 
 void TfrmClassePrincipal::keyReleaseEvent(QKeyEvent* e)
 {
-    // The record keys of the active screen also work while the focus is outside it.
-    if (mdi->activeSubWindow() && e->key() != Qt::Key_Escape && ExecutaTecla(e->key(), e->modifiers()))
+    // The record keys of the active screen also work while the focus is outside it
+    // (Esc then closes the screen, as its toolbar button does).
+    if (mdi->currentSubWindow() && ExecutaTecla(e->key(), e->modifiers()))
         return;
     QMainWindow::keyReleaseEvent(e);
 }
@@ -389,7 +390,7 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
                                      const QString& orderBy, bool defineWhere, bool defineOrderBy)
 {
     if (VerificaFormAtivo(nome))
-        return mdi->activeSubWindow()->widget();
+        return mdi->currentSubWindow()->widget();
     MostraPainelControle(false);
     QWidget* tela = cria();
     tela->setObjectName(nome);

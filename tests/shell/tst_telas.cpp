@@ -196,8 +196,11 @@ private slots:
         QCOMPARE(tela->pc->currentIndex(), 0);
         QCOMPARE(w->bttFicha->text(), QString("Tabela"));
         QVERIFY(w->bttIncluir->isEnabled());
-        w->mdi->activeSubWindow()->close();
+        // Esc pressed while the focus is on the main window itself closes the screen, not the program.
+        QTest::keyClick(w.get(), Qt::Key_Escape);
         QCoreApplication::processEvents();
+        QTRY_COMPARE(w->mdi->subWindowList().size(), 0);
+        QVERIFY(w->isVisible());
     }
 
     void aGroupWithSomeRights()
