@@ -74,7 +74,7 @@ echo "Screenshot of the main window: $SHOT"
 # Esc closes the screen; Esc on the main window then ends the program (the logoff is written).
 xdotool key Escape
 sleep 0.5
-xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
+xdotool windowfocus "$MAIN" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done
 kill "$APP" 2>/dev/null || true

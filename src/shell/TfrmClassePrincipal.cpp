@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -72,6 +73,14 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
         sb->addWidget(sbPainel[i]);
     }
     CriaBarraFerramentas();
+    // Esc with no screen open closes the main window, wherever the focus is in it (a screen
+    // closes on the key's release, through its own key handling).
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName(QStringLiteral("atalhoEsc"));
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (!mdi->currentSubWindow())
+            close();
+    });
     DefinePrincipal(this);
     DefineTransacaoGeral(&IBT_Gen);
     resize(1024, 700);
@@ -178,11 +187,6 @@ void TfrmClassePrincipal::closeEvent(QCloseEvent* e)
 
 void TfrmClassePrincipal::keyPressEvent(QKeyEvent* e)
 {
-    // Esc on the main window itself (not inside a child) closes it.
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !mdi->currentSubWindow()) {
-        close();
-        return;
-    }
     QMainWindow::keyPressEvent(e);
 }
 

@@ -16,6 +16,7 @@
 #include "stock/TfrmMotivoMovimento.h"
 #include "stock/TfrmTipoEstoque.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -326,6 +327,14 @@ private slots:
                        " and ST_MULTI_APRES = 'N' and ST_DISPONIVEL_VENDA = 'S'"), 1);
         w->mdi->activeSubWindow()->close();
         QCoreApplication::processEvents();
+    }
+
+    void escapeWithoutScreensClosesTheProgram()
+    {
+        // The last case: Esc on the main window with no screen open ends the session.
+        w->activateWindow();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w.get()), Qt::Key_Escape);
+        QTRY_VERIFY(!w->isVisible());
     }
 };
 
