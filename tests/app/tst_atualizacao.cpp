@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/System.h"
 #include "platform/widgets/Messages.h"
+#include "support/HttpTestServers.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -24,16 +25,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QSemaphore>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -58,132 +50,37 @@ void encerraTeste(int codigo)
     codigoEncerramento = codigo;
 }
 
-// A plain HTTP and an HTTPS server on 127.0.0.1, in their own thread (the
-// requests under test block the test thread). Paths: /ok 200, /redirect 302,
-// /file 200 with a binary body, the updater's path 200 with the updater's bytes
-// (404 when there are none), anything else 404. The plain server drops a
-// connection that starts a TLS handshake, so that an HTTPS attempt at it fails
-// at once instead of waiting for a time-out.
-class Servidores : public QThread {
+// The update servers on 127.0.0.1 (see HttpTestServers for the standard paths),
+// with the updater's path answering the updater's bytes (404 when there are none).
+class Servidores : public HttpTestServers {
 public:
-    QString certFile, keyFile;
-    quint16 httpPort = 0, httpsPort = 0;
-    bool tlsReady = false;
-
-    bool startAndWait()
+    Servidores()
     {
-        start();
-        return ready.tryAcquire(1, 10000) && httpPort != 0;
+        setRota([this](const QByteArray& caminho) -> std::optional<Resposta> {
+            if (caminho != CaminhoAtualizadorNoServidor)
+                return std::nullopt;
+            QByteArray corpo;
+            QString remover;
+            {
+                QMutexLocker l(&mutex);
+                corpo = updaterBody;
+                remover = removeBeforeAnswer;
+            }
+            if (corpo.isEmpty())
+                return Resposta{404, "Not Found", "not found", {}};
+            if (!remover.isEmpty())
+                QFile::remove(remover);
+            return Resposta{200, "OK", corpo, {}};
+        });
     }
-    void stop()
-    {
-        quit();
-        wait(10000);
-    }
-
-    void setFileBody(const QByteArray& b) { QMutexLocker l(&mutex); fileBody = b; }
     void setUpdaterBody(const QByteArray& b) { QMutexLocker l(&mutex); updaterBody = b; }
     // A file removed just before the updater is answered (as an antivirus would).
     void setRemoveBeforeAnswer(const QString& f) { QMutexLocker l(&mutex); removeBeforeAnswer = f; }
-    QList<QByteArray> paths() { QMutexLocker l(&mutex); return seen; }
-    void clearPaths() { QMutexLocker l(&mutex); seen.clear(); }
-
-protected:
-    void run() override
-    {
-        QTcpServer http;
-        QSslServer https;
-        QObject::connect(&http, &QTcpServer::pendingConnectionAvailable, &http, [&] { acceptAll(http); });
-        QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, &https, [&] { acceptAll(https); });
-        QObject::connect(&https, &QSslServer::errorOccurred, &https,
-                         [](QSslSocket* s, QAbstractSocket::SocketError) { s->abort(); });
-        if (http.listen(QHostAddress::LocalHost, 0))
-            httpPort = http.serverPort();
-        if (QSslSocket::supportsSsl()) {
-            QFile certIn(certFile), keyIn(keyFile);
-            if (certIn.open(QIODevice::ReadOnly) && keyIn.open(QIODevice::ReadOnly)) {
-                QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-                conf.setLocalCertificate(QSslCertificate(certIn.readAll(), QSsl::Pem));
-                conf.setPrivateKey(QSslKey(keyIn.readAll(), QSsl::Rsa, QSsl::Pem));
-                conf.setPeerVerifyMode(QSslSocket::VerifyNone);
-                https.setSslConfiguration(conf);
-                https.setHandshakeTimeout(5000);
-                if (https.listen(QHostAddress::LocalHost, 0)) {
-                    httpsPort = https.serverPort();
-                    tlsReady = true;
-                }
-            }
-        }
-        ready.release();
-        exec();
-    }
 
 private:
-    void acceptAll(QTcpServer& server)
-    {
-        while (server.hasPendingConnections()) {
-            QTcpSocket* socket = server.nextPendingConnection();
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] { onRead(socket, *buffer); });
-            if (socket->bytesAvailable() > 0)
-                onRead(socket, *buffer);
-        }
-    }
-
-    void onRead(QTcpSocket* socket, QByteArray& buffer)
-    {
-        buffer += socket->readAll();
-        if (!qobject_cast<QSslSocket*>(socket) && buffer.startsWith('\x16')) {
-            socket->abort(); // a TLS ClientHello on the plain port
-            return;
-        }
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray request = buffer.left(end + 4);
-        buffer.clear();
-        const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
-        const QByteArray path = first.size() >= 2 ? first.at(1) : QByteArray();
-        QByteArray file, updater;
-        QString remove;
-        {
-            QMutexLocker l(&mutex);
-            seen << path;
-            file = fileBody;
-            updater = updaterBody;
-            remove = removeBeforeAnswer;
-        }
-        int code = 200;
-        QByteArray reason = "OK", body, extra;
-        if (path == "/ok") {
-            body = "pong";
-        } else if (path == "/redirect") {
-            code = 302;
-            reason = "Found";
-            extra = "Location: /ok\r\n";
-            body = "moved";
-        } else if (path == "/file") {
-            body = file;
-        } else if (path == CaminhoAtualizadorNoServidor && !updater.isEmpty()) {
-            body = updater;
-            if (!remove.isEmpty())
-                QFile::remove(remove);
-        } else {
-            code = 404;
-            reason = "Not Found";
-            body = "not found";
-        }
-        socket->write("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\n" + "Content-Length: "
-                      + QByteArray::number(body.size()) + "\r\n" + "Connection: close\r\n" + extra + "\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QSemaphore ready;
     QMutex mutex;
-    QByteArray fileBody, updaterBody;
+    QByteArray updaterBody;
     QString removeBeforeAnswer;
-    QList<QByteArray> seen;
 };
 
 QByteArray bytesAleatorios(int tamanho, quint32 semente)
@@ -411,18 +308,12 @@ void TestAtualizacao::initTestCase()
 
     DefineEncerramento(&encerraTeste);
 
-    servidores.certFile = QFINDTESTDATA("../platform/net/testcert.pem");
-    servidores.keyFile = QFINDTESTDATA("../platform/net/testkey.pem");
-    QVERIFY2(!servidores.certFile.isEmpty() && !servidores.keyFile.isEmpty(), "test certificate not found");
     corpoArquivo = bytesAleatorios(200 * 1024 + 3, 20240310);
     corpoAtualizador = bytesAleatorios(150 * 1024 + 11, 31);
     servidores.setFileBody(corpoArquivo);
     QVERIFY(servidores.startAndWait());
 
-    QTcpServer sonda; // a port that was just free: nothing listens there
-    QVERIFY(sonda.listen(QHostAddress::LocalHost, 0));
-    portaFechada = sonda.serverPort();
-    sonda.close();
+    portaFechada = LoopbackServer::closedPort(); // nothing listens there
 }
 
 void TestAtualizacao::cleanupTestCase()
@@ -448,18 +339,18 @@ void TestAtualizacao::cleanup()
 
 QString TestAtualizacao::url(QString padrao) const
 {
-    return padrao.replace(QLatin1String("{http}"), QStringLiteral("http://127.0.0.1:%1").arg(servidores.httpPort))
-        .replace(QLatin1String("{https}"), QStringLiteral("https://127.0.0.1:%1").arg(servidores.httpsPort))
+    return padrao.replace(QLatin1String("{http}"), QStringLiteral("http://127.0.0.1:%1").arg(servidores.httpPort()))
+        .replace(QLatin1String("{https}"), QStringLiteral("https://127.0.0.1:%1").arg(servidores.httpsPort()))
         .replace(QLatin1String("{closed}"), QStringLiteral("http://127.0.0.1:%1").arg(portaFechada))
-        .replace(QLatin1String("{httpHost}"), QStringLiteral("127.0.0.1:%1").arg(servidores.httpPort))
-        .replace(QLatin1String("{httpsHost}"), QStringLiteral("127.0.0.1:%1").arg(servidores.httpsPort))
+        .replace(QLatin1String("{httpHost}"), QStringLiteral("127.0.0.1:%1").arg(servidores.httpPort()))
+        .replace(QLatin1String("{httpsHost}"), QStringLiteral("127.0.0.1:%1").arg(servidores.httpsPort()))
         .replace(QLatin1String("{closedHost}"), QStringLiteral("127.0.0.1:%1").arg(portaFechada))
-        .replace(QLatin1String("{port}"), QString::number(servidores.httpPort));
+        .replace(QLatin1String("{port}"), QString::number(servidores.httpPort()));
 }
 
 void TestAtualizacao::requerTls(const QString& padrao) const
 {
-    if (padrao.contains(QLatin1String("{https")) && !servidores.tlsReady)
+    if (padrao.contains(QLatin1String("{https")) && !servidores.tlsReady())
         QSKIP("Qt has no TLS backend here; the HTTPS server cannot run");
 }
 

@@ -3,7 +3,7 @@
 // testkey.pem beside this file (for 127.0.0.1 and localhost; test use only).
 
 #include "platform/net/Http.h"
-#include "support/LoopbackServer.h"
+#include "support/HttpTestServers.h"
 
 #include <QtTest>
 
@@ -15,99 +15,6 @@
 #include <memory>
 
 using platform::net::HttpOptions;
-
-namespace {
-
-// Answers by path: /ok 200 "pong", /redirect 302 to /ok, /missing 404,
-// /file 200 with a binary body, /silent never answers. The same answers over
-// HTTP and HTTPS; the last request head received is kept.
-struct Answers {
-    QByteArray fileBody;
-    QMutex mutex;
-    QByteArray last;
-};
-
-class HttpSession : public LoopbackServer::Session {
-public:
-    explicit HttpSession(Answers* a) : answers(a) {}
-    void received(LoopbackServer::Peer& peer, QByteArray& buffer) override
-    {
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray request = buffer.left(end + 4);
-        buffer.clear();
-        {
-            QMutexLocker lock(&answers->mutex);
-            answers->last = request;
-        }
-        const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
-        const QByteArray path = first.size() >= 2 ? first.at(1) : QByteArray();
-        if (path == "/silent")
-            return; // keep the connection open and never answer
-        int code = 200;
-        QByteArray reason = "OK", body, extra;
-        if (path == "/ok") {
-            body = "pong";
-        } else if (path == "/redirect") {
-            code = 302;
-            reason = "Found";
-            extra = "Location: /ok\r\n";
-            body = "moved";
-        } else if (path == "/file") {
-            body = answers->fileBody;
-        } else {
-            code = 404;
-            reason = "Not Found";
-            body = "not found";
-        }
-        peer.send("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\n" + "Content-Length: "
-                  + QByteArray::number(body.size()) + "\r\n" + "Connection: close\r\n" + extra + "\r\n" + body);
-        peer.close();
-    }
-    Answers* answers;
-};
-
-class LoopbackServers {
-public:
-    QByteArray fileBody;
-    quint16 httpPort = 0;
-    quint16 httpsPort = 0;
-    bool tlsReady = false;
-
-    bool startAndWait()
-    {
-        answers.fileBody = fileBody;
-        if (!http.startAndWait())
-            return false;
-        httpPort = http.port();
-        tlsReady = https.startAndWait();
-        httpsPort = https.port();
-        return true;
-    }
-    void stop()
-    {
-        http.stop();
-        https.stop();
-    }
-    QByteArray lastRequest()
-    {
-        QMutexLocker lock(&answers.mutex);
-        return answers.last;
-    }
-    void clearLastRequest()
-    {
-        QMutexLocker lock(&answers.mutex);
-        answers.last.clear();
-    }
-
-private:
-    Answers answers;
-    LoopbackServer http{LoopbackServer::Transport::Plain, [this] { return std::make_unique<HttpSession>(&answers); }};
-    LoopbackServer https{LoopbackServer::Transport::Tls, [this] { return std::make_unique<HttpSession>(&answers); }};
-};
-
-} // namespace
 
 class TestHttp : public QObject {
     Q_OBJECT
@@ -134,7 +41,8 @@ private:
     HttpOptions options(bool verifyPeer, bool trustTestCertificate) const;
     void requireTlsFor(const QString& pattern) const;
 
-    LoopbackServers servers;
+    HttpTestServers servers;
+    QByteArray fileBody; // the body of /file
     quint16 closedPort = 0;
     QString caFile;
     QTemporaryDir dir;
@@ -154,7 +62,8 @@ void TestHttp::initTestCase()
     QByteArray body(300 * 1024 + 17, '\0');
     for (char& c : body)
         c = char(random.bounded(256));
-    servers.fileBody = body;
+    fileBody = body;
+    servers.setFileBody(body);
 
     QVERIFY(servers.startAndWait());
 
@@ -171,9 +80,9 @@ void TestHttp::cleanupTestCase()
 
 QString TestHttp::url(QString pattern) const
 {
-    return pattern.replace(QLatin1String("{http}"), QStringLiteral("http://127.0.0.1:%1").arg(servers.httpPort))
-        .replace(QLatin1String("{https}"), QStringLiteral("https://127.0.0.1:%1").arg(servers.httpsPort))
-        .replace(QLatin1String("{tlsAsHttp}"), QStringLiteral("http://127.0.0.1:%1").arg(servers.httpsPort))
+    return pattern.replace(QLatin1String("{http}"), QStringLiteral("http://127.0.0.1:%1").arg(servers.httpPort()))
+        .replace(QLatin1String("{https}"), QStringLiteral("https://127.0.0.1:%1").arg(servers.httpsPort()))
+        .replace(QLatin1String("{tlsAsHttp}"), QStringLiteral("http://127.0.0.1:%1").arg(servers.httpsPort()))
         .replace(QLatin1String("{closed}"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
 }
 
@@ -190,7 +99,7 @@ HttpOptions TestHttp::options(bool verifyPeer, bool trustTestCertificate) const
 void TestHttp::requireTlsFor(const QString& pattern) const
 {
     if ((pattern.contains(QLatin1String("{https}")) || pattern.contains(QLatin1String("{tlsAsHttp}")))
-        && !servers.tlsReady)
+        && !servers.tlsReady())
         QSKIP("Qt has no TLS backend here; the HTTPS server cannot run");
 }
 
@@ -283,11 +192,11 @@ void TestHttp::download_data()
     QTest::addColumn<bool>("expected");
     QTest::addColumn<QByteArray>("content"); // checked when expected is true
 
-    QTest::newRow("http file") << "{http}/file" << true << false << true << servers.fileBody;
+    QTest::newRow("http file") << "{http}/file" << true << false << true << fileBody;
     QTest::newRow("http small body") << "{http}/ok" << true << false << true << QByteArray("pong");
     QTest::newRow("redirect followed") << "{http}/redirect" << true << false << true << QByteArray("pong");
-    QTest::newRow("https file, trusted") << "{https}/file" << true << true << true << servers.fileBody;
-    QTest::newRow("https file, verification off") << "{https}/file" << false << false << true << servers.fileBody;
+    QTest::newRow("https file, trusted") << "{https}/file" << true << true << true << fileBody;
+    QTest::newRow("https file, verification off") << "{https}/file" << false << false << true << fileBody;
     QTest::newRow("https, self-signed refused") << "{https}/file" << true << false << false << QByteArray();
     QTest::newRow("404") << "{http}/missing" << true << false << false << QByteArray();
     QTest::newRow("closed port") << "{closed}/file" << true << false << false << QByteArray();
