@@ -291,6 +291,9 @@ void TfrmClassePrincipal::IncluiObjetos(QWidget* form)
     ::IncluiObjetos(IBTransaction, Sessao().codusuario, form, qobject_cast<TfrmCadastroPadrao*>(form) != nullptr, gbpainelcontrole);
 }
 
+const Qt::WindowFlags TfrmClassePrincipal::BordaFicha =
+    Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 void TfrmClassePrincipal::bttFichaClick()
 {
     QMdiSubWindow* sub = mdi->currentSubWindow();
@@ -312,7 +315,7 @@ void TfrmClassePrincipal::bttFichaClick()
         for (int i = 2; i < PageControl->count(); ++i)
             PageControl->tabBar()->setTabVisible(i, true);
         layout(-2, 0);
-        sub->setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        sub->setWindowFlags(BordaFicha);
         PageControl->setCurrentIndex(0);
         if (ds) {
             ds->cancel();
@@ -401,6 +404,9 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
     const QSize tamanho = tela->size();
     QMdiSubWindow* sub = mdi->addSubWindow(tela);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A register screen opens on its record view: system menu and minimise, fixed border.
+    if (qobject_cast<TfrmCadastroPadrao*>(tela))
+        sub->setWindowFlags(BordaFicha);
     // The screen's design size, plus the frame, until its saved layout is applied.
     const int borda = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     const int titulo = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);

@@ -93,6 +93,8 @@ public:
 
     // Record / table view of the active child.
     void bttFichaClick();
+    // The frame of a register screen's record view.
+    static const Qt::WindowFlags BordaFicha;
 
     // --- what the child forms ask of the main window
     void RecebeForm(platform::data::DataSource* ds, const QString& where, const QString& orderBy, QTabWidget* pc) override;

@@ -184,8 +184,13 @@ private slots:
         const QString ini = dir.filePath("orvalenArmazenagem.ini");
         QVERIFY(!platform::IniFile(ini).readString("frmMotivoMovimento", "Ficha").isEmpty());
         QVERIFY(!platform::IniFile(ini).readString("frmMotivoMovimento", "Tabela").isEmpty());
+        // The record view has a fixed frame without maximise; the table view may be maximised.
+        QMdiSubWindow* janela = w->mdi->activeSubWindow();
+        QVERIFY(!(janela->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(janela->windowFlags() & Qt::WindowMinimizeButtonHint);
         w->bttMostrarTodosClick();
         w->ExecutaTecla(Qt::Key_F12, Qt::NoModifier);
+        QVERIFY(janela->windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(w->sFichaTabela, QString("T"));
         QCOMPARE(tela->pc->currentIndex(), 1);
         QCOMPARE(w->bttFicha->text(), QString("Ficha"));
@@ -197,6 +202,7 @@ private slots:
         QCOMPARE(tela->pc->currentIndex(), 0);
         QCOMPARE(w->bttFicha->text(), QString("Tabela"));
         QVERIFY(w->bttIncluir->isEnabled());
+        QVERIFY(!(janela->windowFlags() & Qt::WindowMaximizeButtonHint));
         // Esc pressed while the focus is on the main window itself closes the screen, not the program.
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QCoreApplication::processEvents();
