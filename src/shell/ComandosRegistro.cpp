@@ -390,36 +390,32 @@ void TfrmClassePrincipal::Navegacao()
     }
 }
 
-void TfrmClassePrincipal::bttPrimeiroClick()
+void TfrmClassePrincipal::Navega(void (DataSet::*mover)())
 {
     if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
-        ds->first();
+        (ds->*mover)();
         Navegacao();
     }
+}
+
+void TfrmClassePrincipal::bttPrimeiroClick()
+{
+    Navega(&DataSet::first);
 }
 
 void TfrmClassePrincipal::bttAnteriorClick()
 {
-    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
-        ds->prior();
-        Navegacao();
-    }
+    Navega(&DataSet::prior);
 }
 
 void TfrmClassePrincipal::bttSeguinteClick()
 {
-    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
-        ds->next();
-        Navegacao();
-    }
+    Navega(&DataSet::next);
 }
 
 void TfrmClassePrincipal::bttUltimoClick()
 {
-    if (DataSet* ds = dataSetOf(dsAtual); ds && SalvaNavegacao()) {
-        ds->last();
-        Navegacao();
-    }
+    Navega(&DataSet::last);
 }
 
 void TfrmClassePrincipal::bttFecharClick()

@@ -20,6 +20,7 @@ class QToolButton;
 class TfrmErroSistema;
 
 namespace platform::data {
+class DataSet;
 class DataSource;
 }
 
@@ -156,6 +157,8 @@ private:
     QString procuraRegistro_;
     void CriaBarraFerramentas();
     void mostraTotal(int total);
+    // Saves a pending change (asking when the settings say so), moves, then enables the navigation buttons.
+    void Navega(void (platform::data::DataSet::*mover)());
     QList<QAction*> separadores_;
     bool mostrado_ = false;
     bool fechado_ = false;
