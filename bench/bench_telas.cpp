@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < Rodadas; ++r) {
         QElapsedTimer t;
         t.start();
-        w.MotivosdeMovimento1Click();
+        w.ExecutaMenu("MotivosdeMovimento1Click");
         auto* form = qobject_cast<TfrmMotivoMovimento*>(w.mdi->activeSubWindow()->widget());
         const double abre = double(t.nsecsElapsed()) / 1e6;
         w.bttMostrarTodosClick();

@@ -18,6 +18,14 @@ class Principal {
 public:
     virtual ~Principal() = default;
 
+    // Whether `ds` is the data source the main window's commands work on now
+    // (the one the active screen handed over).
+    virtual bool DadosAtivos(const platform::data::DataSource* ds) const = 0;
+    // A screen without record data (report, processing, plain) became the active
+    // one: the record commands act on nothing until a register screen is active
+    // again.
+    virtual void SemDadosAtivos() = 0;
+
     // The active child hands over its data source, filter, ordering and page control.
     virtual void RecebeForm(platform::data::DataSource* ds, const QString& mywhere, const QString& myorderby, QTabWidget* pc) = 0;
     // Forgets a child that closes.
@@ -33,7 +41,10 @@ public:
     virtual void MostraPainelControle(bool visivel) = 0;
     virtual void LimpaStatus() = 0;
     virtual void TotalRegistros() = 0;
-    virtual void SalvaRegistro() = 0; // the Save command
+    // The Save command on `ds` (the active data source when null). Never throws:
+    // a refused or failed save is reported and answers false, the record staying
+    // as typed.
+    virtual bool SalvaRegistro(platform::data::DataSource* ds = nullptr) = 0;
     virtual void IncluiRegistro() = 0; // the Include command
     virtual bool ExecutaTecla(int tecla, int modificadores) = 0;
     virtual QString& ProcuraRegistro() = 0;
@@ -53,6 +64,19 @@ public:
     virtual QList<QWidget*> FormsAbertos() const = 0;
 };
 
+// What the main window asks of a standard screen (register, report,
+// processing, plain): the MDI area made it the active screen.
+class TelaPadrao {
+public:
+    virtual ~TelaPadrao() = default;
+    virtual void AtivaTela() = 0;
+    // Refused at its opening (no access right): it is going away.
+    virtual bool Recusada() const { return false; }
+    // The record rights of a register screen for its user's group.
+    virtual bool DireitoIncluir() const { return false; }
+    virtual bool DireitoExcluir() const { return false; }
+};
+
 void DefinePrincipal(Principal* principal);
 Principal* PrincipalAtual();
 
@@ -65,8 +89,15 @@ void FechaSemPermissao(QWidget* form);
 // whether another visible standard screen of a kind that keeps the record
 // buttons remains open beside `form` (a different component name).
 bool OutroFormAberto(QWidget* form, bool (*conta)(QWidget* outro));
-// Lets a form see the keys released in any of its controls before the control
-// does (its own key release still comes to it as usual): `teclaSolta` runs first,
-// and a key it returns true for reaches no control. Controls created later are
-// watched as they are added.
-void PreviaTeclas(QWidget* form, std::function<bool(QKeyEvent*)> teclaSolta);
+// The record keys: F2 to F12, Esc, and Alt alone with Home, End, Left or Right.
+bool TeclaDeRegistro(int tecla, int modificadores);
+// Lets a form see the record keys released in any of its controls (or on
+// itself) before they do: `teclaSolta` runs on the release of a record key whose
+// press came to the same form, with the modifiers held at the press. A record
+// key's release never goes further (neither to the control nor to the windows
+// behind the form), whether the form acted on it or not, so that a key pressed
+// in a dialog or on one screen cannot act on another. The press of an Alt
+// navigation key reaches no control either (a radio group would move its
+// option). Pop-up windows of the form's controls (open lists) keep their keys.
+// Controls created later are watched as they are added.
+void PreviaTeclas(QWidget* form, std::function<bool(int tecla, int modificadores)> teclaSolta);

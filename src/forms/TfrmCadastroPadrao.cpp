@@ -36,9 +36,9 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Cadastro Padrão"));
     // The record keys work from any control of the screen.
-    PreviaTeclas(this, [](QKeyEvent* e) {
+    PreviaTeclas(this, [](int tecla, int modificadores) {
         Principal* p = PrincipalAtual();
-        return p && p->ExecutaTecla(e->key(), int(e->modifiers()));
+        return p && p->ExecutaTecla(tecla, modificadores);
     });
     dsPadrao = new DataSource(this);
     dsPadrao->setObjectName(QStringLiteral("dsPadrao"));
@@ -54,8 +54,10 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pc);
+    // The toolbar belongs to the active screen: a state change of a screen behind it leaves it alone.
     connect(dsPadrao, &DataSource::stateChanged, this, [this] {
-        if (isActiveWindow() || (parentWidget() && parentWidget()->isActiveWindow()))
+        Principal* p = PrincipalAtual();
+        if (mostrado_ && !fechando_ && p && p->DadosAtivos(dsPadrao))
             dsPadraoStateChange();
     });
 }
@@ -78,9 +80,17 @@ void TfrmCadastroPadrao::showEvent(QShowEvent* e)
 
 bool TfrmCadastroPadrao::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && mostrado_ && !fechando_)
+    // Inside the main window the MDI area tells which screen is active (AtivaTela); a screen
+    // shown on its own activates with its window.
+    if (e->type() == QEvent::WindowActivate && mostrado_ && !fechando_ && !qobject_cast<QMdiSubWindow*>(parentWidget()))
         FormActivate();
     return QWidget::event(e);
+}
+
+void TfrmCadastroPadrao::AtivaTela()
+{
+    if (mostrado_ && !fechando_)
+        FormActivate();
 }
 
 void TfrmCadastroPadrao::FormShow()
@@ -339,14 +349,6 @@ void TfrmCadastroPadrao::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmCadastroPadrao::keyReleaseEvent(QKeyEvent* e)
-{
-    if (Principal* p = PrincipalAtual())
-        if (p->ExecutaTecla(e->key(), int(e->modifiers())))
-            return;
-    QWidget::keyReleaseEvent(e);
-}
-
 void TfrmCadastroPadrao::closeEvent(QCloseEvent* e)
 {
     if (fechando_ || FormClose()) {
@@ -372,15 +374,16 @@ bool TfrmCadastroPadrao::FormClose()
             case Messages::Answer::Cancel:
                 return false;
             case Messages::Answer::Yes:
-                principal->SalvaRegistro();
+                if (!principal->SalvaRegistro(dsPadrao))
+                    return false; // the save failed: the screen stays with what was typed
                 break;
             case Messages::Answer::No:
                 ds->cancel();
                 ds->cancelUpdates();
                 break;
             }
-        } else if (principal) {
-            principal->SalvaRegistro();
+        } else if (principal && !principal->SalvaRegistro(dsPadrao)) {
+            return false;
         }
     }
     GravaCFG(pc->currentIndex() < 0 ? 0 : pc->currentIndex());

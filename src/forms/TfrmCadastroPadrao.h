@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/Principal.h"
 #include "platform/data/DataSource.h"
 
 #include <QStringList>
@@ -17,7 +18,7 @@ class DataSet;
 // data source to the main window whenever it becomes active; the toolbar follows
 // the dataset's state and the user's rights; its layout is kept in the program
 // INI; its close saves pending changes and puts the shared statements back.
-class TfrmCadastroPadrao : public QWidget {
+class TfrmCadastroPadrao : public QWidget, public TelaPadrao {
     Q_OBJECT
 public:
     explicit TfrmCadastroPadrao(QWidget* parent = nullptr);
@@ -46,7 +47,13 @@ public:
     virtual void FormActivate();
     // Returns false when the close was cancelled (the form stays open).
     virtual bool FormClose();
-    void dsPadraoStateChange();
+    // The toolbar by state and rights; run on every state change while the screen is the active one.
+    virtual void dsPadraoStateChange();
+    // The MDI area made the screen the active one.
+    void AtivaTela() override;
+    bool Recusada() const override { return !PermissaoAcesso; }
+    bool DireitoIncluir() const override { return incluir; }
+    bool DireitoExcluir() const override { return excluir; }
     void LeCFG(int pagina);
     void GravaCFG(int pagina);
     void AtualizaConfiguracoesTela();
@@ -55,7 +62,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;

@@ -44,9 +44,10 @@ bool contaParaFamilia(QWidget* w, TfrmFormBase::Familia familia)
 
 TfrmFormBase::TfrmFormBase(Familia familia, QWidget* parent) : QWidget(parent), familia_(familia)
 {
-    // Esc closes the screen from any of its controls.
-    PreviaTeclas(this, [this](QKeyEvent* e) {
-        if (e->key() != Qt::Key_Escape)
+    // Esc closes the screen from any of its controls; the other record keys do nothing here
+    // (they must not reach a register screen behind this one).
+    PreviaTeclas(this, [this](int tecla, int) {
+        if (tecla != Qt::Key_Escape)
             return false;
         JanelaDoForm(this)->close();
         return true;
@@ -67,9 +68,16 @@ void TfrmFormBase::showEvent(QShowEvent* e)
 
 bool TfrmFormBase::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && mostrado_ && !fechando_)
+    // Inside the main window the MDI area tells which screen is active (AtivaTela).
+    if (e->type() == QEvent::WindowActivate && mostrado_ && !fechando_ && !qobject_cast<QMdiSubWindow*>(parentWidget()))
         FormActivate();
     return QWidget::event(e);
+}
+
+void TfrmFormBase::AtivaTela()
+{
+    if (mostrado_ && !fechando_)
+        FormActivate();
 }
 
 void TfrmFormBase::FormShow()
@@ -97,8 +105,10 @@ void TfrmFormBase::FormActivate()
     const bool cadastro = Sessao().codusuario == -2;
     if (cadastro)
         principal->IncluiObjetos(this);
+    // The record commands no longer act on the register screen behind this one.
+    principal->SemDadosAtivos();
     if (familia_ == Familia::Relatorio)
-        return; // neither hands over a data source nor changes the toolbar
+        return; // hands over no data source and leaves the toolbar shown
     if (!cadastro)
         principal->MostraPainelControle(false);
     principal->MostraBotoesRegistro(false);
@@ -133,15 +143,6 @@ void TfrmFormBase::GravaCFG()
         ini.writeString(objectName(), QStringLiteral("FichaTabela"), QStringLiteral("0"));
     ini.writeString(objectName(), QStringLiteral("Ficha"),
                     QStringLiteral("%1,%2,%3,%4").arg(w->y()).arg(w->x()).arg(w->height()).arg(w->width()));
-}
-
-void TfrmFormBase::keyReleaseEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        JanelaDoForm(this)->close();
-        return;
-    }
-    QWidget::keyReleaseEvent(e);
 }
 
 void TfrmFormBase::closeEvent(QCloseEvent* e)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/Principal.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class QPushButton;
 // report and processing screens; only the position for plain ones), the form's own
 // buttons enabled by right, Esc to close, and the close that hides the toolbar's
 // record buttons when no other standard screen remains.
-class TfrmFormBase : public QWidget {
+class TfrmFormBase : public QWidget, public TelaPadrao {
     Q_OBJECT
 public:
     enum class Familia { Relatorio = 1, Processamento = 2, Padrao = 3 };
@@ -25,13 +27,15 @@ public:
     virtual void FormShow();
     virtual void FormActivate();
     virtual bool FormClose();
+    // The MDI area made the screen the active one.
+    void AtivaTela() override;
+    bool Recusada() const override { return !PermissaoAcesso; }
     QSize tamanhoProjeto() const { return projeto_; }
     Familia familia() const { return familia_; }
 
 protected:
     TfrmFormBase(Familia familia, QWidget* parent);
     void showEvent(QShowEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     Familia familia_;

@@ -201,7 +201,11 @@ void TfrmClassePrincipal::bttIncluirClick()
 
 void TfrmClassePrincipal::bttSalvarClick()
 {
-    DataSet* ds = dataSetOf(dsAtual);
+    Salva(dataSetOf(dsAtual));
+}
+
+void TfrmClassePrincipal::Salva(DataSet* ds)
+{
     if (!ds || !ds->isEditing())
         return;
     platform::db::Transaction* tr = ds->transaction();
@@ -301,6 +305,9 @@ void TfrmClassePrincipal::bttExcluirClick()
 
 void TfrmClassePrincipal::bttPesquisaClick()
 {
+    // A pending change is saved (or asked about) before the rows are read again.
+    if (!SalvaNavegacao())
+        return;
     TfrmPesquisa frmPesquisa(dataSetOf(dsAtual), mywhere, [this](const QString& m) { ErroSistema(this, m); }, this);
     frmPesquisa.exec();
     TotalRegistros();
@@ -308,6 +315,8 @@ void TfrmClassePrincipal::bttPesquisaClick()
 
 void TfrmClassePrincipal::bttOrdenaClick()
 {
+    if (!SalvaNavegacao())
+        return;
     TfrmOrdena frmOrdena(dataSetOf(dsAtual), [this](const QString& m) { ErroSistema(this, m); }, this);
     frmOrdena.exec();
     TotalRegistros();

@@ -3,13 +3,8 @@
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
 #include "forms/TfrmCadastroPadrao.h"
+#include "shell/MenuPrincipal.h"
 #include "shell/Permissoes.h"
-#include "shipping/TfrmParImprimirEtiquetaVolume.h"
-#include "stock/TfrmMotivoMovimento.h"
-#include "stock/TelasSimples.h"
-#include "stock/TfrmConfiguracoesGerais.h"
-#include "stock/TfrmLocalArmazenagem.h"
-#include "stock/TfrmTipoEstoque.h"
 #include "common/UnFuncoes.h"
 #include "platform/data/DataSet.h"
 #include "platform/os/System.h"
@@ -18,6 +13,8 @@
 #include "stock/TdmPadrao.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -57,11 +54,9 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
     mdi->viewport()->installEventFilter(this);
     RxMainMenu1 = menuBar();
     RxMainMenu1->setObjectName(QStringLiteral("RxMainMenu1"));
-    mnuArquivo = RxMainMenu1->addMenu(QStringLiteral("&Arquivo"));
-    mnuArquivo->setObjectName(QStringLiteral("mnuArquivo"));
-    QAction* sair = mnuArquivo->addAction(QStringLiteral("&Sair"));
-    sair->setObjectName(QStringLiteral("mnuSair"));
-    connect(sair, &QAction::triggered, this, &QWidget::close);
+    mnuArquivo = nullptr; // the menus are built by the menu window from its table of entries
+    // The active screen owns the toolbar and the keys, whatever made it active.
+    connect(mdi, &QMdiArea::subWindowActivated, this, &TfrmClassePrincipal::TelaAtivada);
 
     QStatusBar* sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
@@ -75,12 +70,19 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
     CriaBarraFerramentas();
     // Esc with no screen open closes the main window, wherever the focus is in it (a screen
     // closes on the key's release, through its own key handling).
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setObjectName(QStringLiteral("atalhoEsc"));
-    connect(esc, &QShortcut::activated, this, [this] {
+    // The shortcut is on only while no screen is open: a screen takes Esc itself, on its release.
+    atalhoEsc_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    atalhoEsc_->setObjectName(QStringLiteral("atalhoEsc"));
+    connect(atalhoEsc_, &QShortcut::activated, this, [this] {
         if (!mdi->currentSubWindow())
             close();
     });
+    // Ctrl+Tab and Ctrl+F6 go to the next screen.
+    for (const QKeySequence& tecla : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)}) {
+        auto* proxima = new QShortcut(tecla, this);
+        proxima->setContext(Qt::WindowShortcut);
+        connect(proxima, &QShortcut::activated, mdi, &QMdiArea::activateNextSubWindow);
+    }
     DefinePrincipal(this);
     DefineTransacaoGeral(&IBT_Gen);
     resize(1024, 700);
@@ -169,9 +171,29 @@ void TfrmClassePrincipal::AbreAssistente(int usuario)
         os::startDetached(assistente, {QString::number(usuario)}); // nothing is reported when it cannot start
 }
 
+bool TfrmClassePrincipal::FechaTelas()
+{
+    QList<QMdiSubWindow*> telas = mdi->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(telas.begin(), telas.end()); // the one in front first
+    for (QMdiSubWindow* sub : telas) {
+        if (sub->isHidden())
+            continue; // closed already, waiting to be freed
+        mdi->setActiveSubWindow(sub);
+        if (!sub->close())
+            return false;
+    }
+    return true;
+}
+
 void TfrmClassePrincipal::closeEvent(QCloseEvent* e)
 {
     if (!fechado_) {
+        // Every screen closes by its own rule first: a pending change is saved or asked
+        // about, and Cancel (or a failed save) keeps the program running.
+        if (!FechaTelas()) {
+            e->ignore();
+            return;
+        }
         fechado_ = true;
         try {
             if (IBVeltra.isConnected() && it_iidLogLogin > 0)
@@ -187,7 +209,57 @@ void TfrmClassePrincipal::closeEvent(QCloseEvent* e)
 
 void TfrmClassePrincipal::keyPressEvent(QKeyEvent* e)
 {
+    // Keys pressed inside a screen are the screen's; these are pressed with the focus on the
+    // main window itself.
+    if (!e->isAutoRepeat() && TeclaDeRegistro(e->key(), int(e->modifiers()))) {
+        teclaPressionada_ = e->key();
+        modificadoresPressionados_ = int(e->modifiers());
+    }
     QMainWindow::keyPressEvent(e);
+}
+
+void TfrmClassePrincipal::TelaAtivada(QMdiSubWindow* sub)
+{
+    // No active screen: the main window lost the focus to another window; what it holds stays.
+    AtualizaAtalhoEsc();
+    if (!sub || fechado_)
+        return;
+    teclaPressionada_ = 0;
+    if (auto* tela = dynamic_cast<TelaPadrao*>(sub->widget()))
+        Executa([tela] { tela->AtivaTela(); });
+    else
+        SemDadosAtivos();
+}
+
+void TfrmClassePrincipal::AtualizaAtalhoEsc()
+{
+    bool algumaTela = false;
+    for (QMdiSubWindow* s : mdi->subWindowList())
+        algumaTela = algumaTela || !s->isHidden();
+    atalhoEsc_->setEnabled(!algumaTela);
+}
+
+void TfrmClassePrincipal::SemDadosAtivos()
+{
+    dsAtual = nullptr;
+    PageControl = nullptr;
+    mywhere.clear();
+    myorderby.clear();
+    // The buttons that stay shown act on nothing: only Fechar (the active screen) is left.
+    for (QToolButton* b : botoesRegistro())
+        b->setEnabled(b == bttFechar);
+    setStatus(0, QString());
+}
+
+bool TfrmClassePrincipal::SalvaRegistro(platform::data::DataSource* ds)
+{
+    bool salvo = false;
+    platform::data::DataSource* fonte = ds ? ds : dsAtual;
+    Executa([&] {
+        Salva(fonte ? fonte->dataSet() : nullptr);
+        salvo = true;
+    });
+    return salvo;
 }
 
 bool TfrmClassePrincipal::eventFilter(QObject* o, QEvent* e)
@@ -320,8 +392,10 @@ void TfrmClassePrincipal::bttFichaClick()
         if (ds) {
             ds->cancel();
         }
-        bttIncluir->setEnabled(true);
-        bttExcluir->setEnabled(ds && ds->isActive() && !ds->isEmpty());
+        // Incluir and Excluir as the group's rights allow.
+        auto* tela = dynamic_cast<TelaPadrao*>(form);
+        bttIncluir->setEnabled(tela && tela->DireitoIncluir());
+        bttExcluir->setEnabled(tela && tela->DireitoExcluir() && ds && ds->isActive() && !ds->isEmpty());
         sFichaTabela = QStringLiteral("F");
         bttFicha->setText(QStringLiteral("Tabela"));
         bttFicha->setToolTip(QStringLiteral("Mostra os Dados no Formato de Tabela (F12)"));
@@ -348,43 +422,85 @@ void TfrmClassePrincipal::bttFichaClick()
 
 void TfrmClassePrincipal::keyReleaseEvent(QKeyEvent* e)
 {
-    // The record keys of the active screen also work while the focus is outside it
-    // (Esc then closes the screen, as its toolbar button does).
-    if (mdi->currentSubWindow() && ExecutaTecla(e->key(), e->modifiers()))
-        return;
+    // The record keys of the active screen also work while the focus is on the main window
+    // itself (Esc then closes the screen, as its toolbar button does). A key pressed
+    // elsewhere (in a dialog that has closed) does nothing when it is released here.
+    if (!e->isAutoRepeat() && e->key() == teclaPressionada_) {
+        const int modificadores = modificadoresPressionados_;
+        teclaPressionada_ = 0;
+        if (mdi->currentSubWindow() && ExecutaTecla(e->key(), Qt::KeyboardModifiers(modificadores)))
+            return;
+    }
     QMainWindow::keyReleaseEvent(e);
 }
 
 TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(parent)
 {
     setWindowTitle(QStringLiteral("Menu Principal"));
-    // Menus in their order; each screen's issue adds its entry in its place.
-    auto entrada = [this](QMenu* menu, const QString& titulo, const char* nome, void (TfrmMenuPrincipal::*comando)(), QAction* antes = nullptr) {
-        auto* a = new QAction(titulo, menu);
-        a->setObjectName(QString::fromLatin1(nome));
-        menu->insertAction(antes, a);
-        connect(a, &QAction::triggered, this, [this, comando] { Executa([this, comando] { (this->*comando)(); }); });
-    };
-    entrada(mnuArquivo, QStringLiteral("Configurações da Armazenagem"), "ConfiguraesGerais1", &TfrmMenuPrincipal::ConfiguraesGerais1Click,
-            mnuArquivo->actions().value(0));
-    mnuTabelas = RxMainMenu1->addMenu(QStringLiteral("Tabelas"));
-    mnuTabelas->setObjectName(QStringLiteral("mnuTabelas"));
-    entrada(mnuTabelas, QStringLiteral("Motivos de Movimento"), "MotivosdeMovimento1", &TfrmMenuPrincipal::MotivosdeMovimento1Click);
-    entrada(mnuTabelas, QStringLiteral("Tipos de Estoque"), "TiposdeEstoque1", &TfrmMenuPrincipal::TiposdeEstoque1Click);
-    entrada(mnuTabelas, QStringLiteral("Locais de Armazenagem"), "LocaisdeArmazenagem1", &TfrmMenuPrincipal::LocaisdeArmazenagem1Click);
-    entrada(mnuTabelas, QStringLiteral("Apresentações do Produto"), "ApresentaesdoProduto1", &TfrmMenuPrincipal::ApresentaesdoProduto1Click);
-    entrada(mnuTabelas, QStringLiteral("Padrões de Qualidade"), "PadresdeQualidade1", &TfrmMenuPrincipal::PadresdeQualidade1Click);
-    entrada(mnuTabelas, QStringLiteral("Imprimir Etiqueda do Volume"), "ImprimirEtiquedadoVolume1",
-            &TfrmMenuPrincipal::ImprimirEtiquedadoVolume1Click);
-    mnuAjuda = RxMainMenu1->addMenu(QStringLiteral("A&juda"));
-    mnuAjuda->setObjectName(QStringLiteral("mnuAjuda"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    // The menus and their entries come from one table, in its order; a menu appears once it
+    // has an entry.
+    for (const QString& titulo : MenusPrincipais()) {
+        QMenu* menu = nullptr;
+        for (const EntradaMenu& entrada : EntradasMenu()) {
+            if (entrada.menu != titulo)
+                continue;
+            if (!menu) {
+                menu = RxMainMenu1->addMenu(titulo);
+                menu->setObjectName(QStringLiteral("mnu") + QString(titulo).remove(QLatin1Char('&')));
+                menus_ << menu;
+            }
+            if (entrada.titulo == QLatin1String("-")) {
+                menu->addSeparator();
+                continue;
+            }
+            auto* a = menu->addAction(entrada.titulo);
+            a->setObjectName(QString(entrada.comando).remove(QStringLiteral("Click")));
+            const QString comando = entrada.comando;
+            connect(a, &QAction::triggered, this, [this, comando] { ExecutaMenu(comando); });
+        }
+    }
+    mnuArquivo = Menu(QStringLiteral("&Arquivo"));
+    mnuTabelas = Menu(QStringLiteral("Tabelas"));
+}
+
+QMenu* TfrmMenuPrincipal::Menu(const QString& titulo) const
+{
+    for (QMenu* m : menus_)
+        if (m->title() == titulo)
+            return m;
+    return nullptr;
+}
+
+bool TfrmMenuPrincipal::ExecutaMenu(const QString& comando)
+{
+    for (const EntradaMenu& entrada : EntradasMenu()) {
+        if (entrada.comando != comando)
+            continue;
+        Executa([this, &entrada] {
+            if (entrada.tela.isEmpty()) { // "&Sair"
+                close();
+                return;
+            }
+            if (VerificaFormAtivo(entrada.tela))
+                return;
+            if (!entrada.procura.isEmpty())
+                ProcuraRegistro() = entrada.procura;
+            QWidget* tela = AbreTela(entrada.tela, entrada.cria, entrada.where, entrada.orderBy);
+            // A screen refused at its opening has gone already.
+            if (tela && entrada.depois && VerificaFormAtivo(entrada.tela))
+                entrada.depois(tela);
+        });
+        return true;
+    }
+    return false;
 }
 
 bool TfrmMenuPrincipal::VerificaFormAtivo(const QString& nome)
 {
     QMdiSubWindow* achado = nullptr;
     for (QMdiSubWindow* sub : mdi->subWindowList())
-        if (sub->widget() && sub->widget()->objectName().toUpper() == nome.toUpper())
+        if (sub->widget() && !sub->isHidden() && sub->widget()->objectName().toUpper() == nome.toUpper())
             achado = sub;
     if (!achado)
         return false;
@@ -394,7 +510,7 @@ bool TfrmMenuPrincipal::VerificaFormAtivo(const QString& nome)
 }
 
 QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QWidget*()>& cria, const QString& where,
-                                     const QString& orderBy, bool defineWhere, bool defineOrderBy)
+                                     const QString& orderBy)
 {
     if (VerificaFormAtivo(nome))
         return mdi->currentSubWindow()->widget();
@@ -404,6 +520,7 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
     const QSize tamanho = tela->size();
     QMdiSubWindow* sub = mdi->addSubWindow(tela);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QObject::destroyed, this, &TfrmMenuPrincipal::AtualizaAtalhoEsc, Qt::QueuedConnection);
     // A register screen opens on its record view: system menu and minimise, fixed border.
     if (qobject_cast<TfrmCadastroPadrao*>(tela))
         sub->setWindowFlags(BordaFicha);
@@ -411,55 +528,24 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
     const int borda = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
     const int titulo = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
     sub->resize(tamanho + QSize(2 * borda, titulo + borda));
+    // A screen without a saved place opens cascaded over the others (its first layout is
+    // written from here); a saved place is the user's and is kept.
+    int abertas = 0;
+    for (QMdiSubWindow* outra : mdi->subWindowList())
+        if (outra != sub && !outra->isHidden())
+            ++abertas;
+    const QPoint passo(titulo + borda, titulo + borda);
+    QPoint lugar = passo * abertas;
+    const QSize area = mdi->viewport()->size();
+    if (lugar.x() + sub->width() > area.width() || lugar.y() + sub->height() > area.height())
+        lugar = passo * (abertas % 4);
+    sub->move(lugar);
     sub->show(); // a standard screen shows and activates as soon as it exists
-    if (defineWhere)
+    if (auto* padrao = dynamic_cast<TelaPadrao*>(tela); padrao && padrao->Recusada())
+        return nullptr; // refused at its opening: it is going away
+    if (!where.isNull())
         mywhere = where;
-    if (defineOrderBy)
+    if (!orderBy.isNull())
         myorderby = orderBy;
     return tela;
-}
-
-void TfrmMenuPrincipal::MotivosdeMovimento1Click()
-{
-    AbreTela(QStringLiteral("frmMotivoMovimento"), [] { return new TfrmMotivoMovimento(); }, {}, QStringLiteral("order by ds_motivo_mov"),
-             false, true);
-}
-
-void TfrmMenuPrincipal::TiposdeEstoque1Click()
-{
-    AbreTela(QStringLiteral("frmTipoEstoque"), [] { return new TfrmTipoEstoque(); });
-}
-
-void TfrmMenuPrincipal::LocaisdeArmazenagem1Click()
-{
-    AbreTela(QStringLiteral("frmLocalArmazenagem"), [] { return new TfrmLocalArmazenagem(); }, {}, QStringLiteral("order by ds_local_armazena"),
-             false, true);
-}
-
-void TfrmMenuPrincipal::ApresentaesdoProduto1Click()
-{
-    AbreTela(QStringLiteral("frmApresentacaoProduto"), [] { return new TfrmApresentacaoProduto(); }, {},
-             QStringLiteral("order by ds_apres_produto"), false, true);
-}
-
-void TfrmMenuPrincipal::PadresdeQualidade1Click()
-{
-    AbreTela(QStringLiteral("frmPadraoQualidade"), [] { return new TfrmPadraoQualidade(); }, QStringLiteral("where id_tabela = 51"),
-             QStringLiteral("order by cd_opcao_tabela"), true, true);
-}
-
-void TfrmMenuPrincipal::ConfiguraesGerais1Click()
-{
-    if (VerificaFormAtivo(QStringLiteral("frmConfiguracoesGerais")))
-        return;
-    // The screen opens on the single settings row.
-    ProcuraRegistro() = QStringLiteral("id_parametro, 1");
-    auto* tela = static_cast<TfrmConfiguracoesGerais*>(
-        AbreTela(QStringLiteral("frmConfiguracoesGerais"), [] { return new TfrmConfiguracoesGerais(); }));
-    tela->DesabilitaBotoes(false);
-}
-
-void TfrmMenuPrincipal::ImprimirEtiquedadoVolume1Click()
-{
-    AbreTela(QStringLiteral("frmParImprimirEtiquetaVolume"), [] { return new TfrmParImprimirEtiquetaVolume(); });
 }

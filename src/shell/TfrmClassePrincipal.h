@@ -12,10 +12,12 @@
 class QLabel;
 class QGroupBox;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
 class QToolBar;
+class QShortcut;
 class QToolButton;
 class TfrmErroSistema;
 
@@ -73,6 +75,8 @@ public:
     int AdicionaID(const QString& Tabela, const QString& Campo);
     void bttIncluirClick();
     void bttSalvarClick();
+    // The Save command on a given dataset (bttSalvarClick saves the active one).
+    void Salva(platform::data::DataSet* ds);
     void bttAtualizaClick();
     void bttExcluirClick();
     void bttCancelarClick();
@@ -99,6 +103,8 @@ public:
 
     // --- what the child forms ask of the main window
     void RecebeForm(platform::data::DataSource* ds, const QString& where, const QString& orderBy, QTabWidget* pc) override;
+    bool DadosAtivos(const platform::data::DataSource* ds) const override { return ds && ds == dsAtual; }
+    void SemDadosAtivos() override;
     void LiberaForm(platform::data::DataSource* ds) override;
     void MostraBotoesRegistro(bool visivel) override;
     void HabilitaBotao(const QString& nome, bool habilitado) override;
@@ -107,7 +113,7 @@ public:
     bool BotaoHabilitado(const QString& nome) const override;
     void MostraPainelControle(bool visivel) override;
     void LimpaStatus() override { setStatus(0, QString()); }
-    void SalvaRegistro() override { bttSalvarClick(); }
+    bool SalvaRegistro(platform::data::DataSource* ds = nullptr) override;
     void IncluiRegistro() override { bttIncluirClick(); }
     bool ExecutaTecla(int tecla, int modificadores) override { return ExecutaTecla(tecla, Qt::KeyboardModifiers(modificadores)); }
     QString& ProcuraRegistro() override { return procuraRegistro_; }
@@ -133,6 +139,9 @@ public:
     void Executa(const std::function<void()>& comando);
 
     void FormShow();
+    // Closes every open screen by its own close rule, the active one first; false
+    // when one of them stays open (its user cancelled, or its save failed).
+    bool FechaTelas();
     // Opens IBVeltra from the INI files; false (after its message) when it cannot.
     bool ConectaBanco();
     void AbreAssistente(int usuario);
@@ -154,7 +163,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The MDI area's active screen changed: it takes over the toolbar and the keys.
+    void TelaAtivada(QMdiSubWindow* sub);
     QString procuraRegistro_;
+    QShortcut* atalhoEsc_ = nullptr;
+protected:
+    // Esc closes the main window only while no screen is open.
+    void AtualizaAtalhoEsc();
+private:
+    int teclaPressionada_ = 0; // a record key pressed on the main window itself
+    int modificadoresPressionados_ = 0;
     void CriaBarraFerramentas();
     void mostraTotal(int total);
     // Saves a pending change (asking when the settings say so), moves, then enables the navigation buttons.
@@ -176,18 +194,19 @@ public:
     bool VerificaFormAtivo(const QString& nome);
     // Opens a screen once: creates it with `cria`, sets the fixed filter and
     // ordering, shows it. Returns the screen (the open one when it was open).
+    // A null `where` or `orderBy` leaves what the screen handed over.
     QWidget* AbreTela(const QString& nome, const std::function<QWidget*()>& cria, const QString& where = {},
-                      const QString& orderBy = {}, bool defineWhere = false, bool defineOrderBy = false);
+                      const QString& orderBy = {});
+    // Runs the menu entry whose handler is named `comando` ("MotivosdeMovimento1Click");
+    // false when there is no such entry.
+    bool ExecutaMenu(const QString& comando);
+    // The menu (by its caption, "Tabelas") or null when it has no entry yet.
+    QMenu* Menu(const QString& titulo) const;
 
-    QMenu* mnuTabelas;
-    QMenu* mnuAjuda;
-    void ConfiguraesGerais1Click();
-    void MotivosdeMovimento1Click();
-    void TiposdeEstoque1Click();
-    void LocaisdeArmazenagem1Click();
-    void ApresentaesdoProduto1Click();
-    void PadresdeQualidade1Click();
-    void ImprimirEtiquedadoVolume1Click();
+    QMenu* mnuTabelas = nullptr;
+
+private:
+    QList<QMenu*> menus_;
 };
 
 extern TfrmMenuPrincipal* frmMenuPrincipal;

@@ -3,6 +3,8 @@
 #include "common/Configuracao.h"
 #include "common/Relogio.h"
 #include "common/Sessao.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/net/Mail.h"
 #include "platform/os/System.h"
@@ -275,8 +277,10 @@ void TfrmErroSistema::AplicaRegras()
         const QString referencia = t >= 0 ? errooriginal.mid(t + 11) : QString();
         reconhece(QStringLiteral("Não é possível excluir este item."),
                   QStringLiteral("Este registro não pode ser excluído porque está sendo usado na tabela de ") + referencia);
-        // The active screen shows its records again.
-        if (principal_) {
+        // The active screen shows its records again, unless the refusal came on a save: the
+        // record then stays as typed, for the user to correct.
+        const platform::data::DataSet* ativo = principal_ && principal_->dsAtual ? principal_->dsAtual->dataSet() : nullptr;
+        if (principal_ && !(ativo && (ativo->isEditing() || ativo->updatesPending()))) {
             try {
                 principal_->bttMostrarTodosClick();
             } catch (...) {

@@ -72,6 +72,13 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
     legendas(IBQ_CadastroParametro, {{"NM_LOCAL_ARM", "Local"}, {"NM_DIVISAO_ARM", "Divisão"}, {"NM_SUB_DIVISAO_ARM", "Sub-Divisão"},
                                      {"NM_LOTE_PRODUTO", "Lote"}, {"NM_PADRAO_PRODUTO", "Padrão"}, {"NM_GRUPO_PRODUTO", "Grupo do Produto"},
                                      {"DS_APRESENTACAO", "Apresentação"}});
+    // The settings are one row: it is never added to nor removed, whatever asks.
+    IBQ_CadastroParametro->beforeInsert = [](DataSet&) {
+        recusa(QStringLiteral("As configurações da armazenagem têm um único registro: não é possível incluir outro."));
+    };
+    IBQ_CadastroParametro->beforeDelete = [](DataSet&) {
+        recusa(QStringLiteral("As configurações da armazenagem têm um único registro: ele não pode ser excluído."));
+    };
 
     IBQ_MascaraParametro = new DataSet(transacao, QStringLiteral("select fm_mascara_valor, fm_mascara_quantidade from tab_parametro"), this);
     IBQ_MascaraParametro->setObjectName(QStringLiteral("IBQ_MascaraParametro"));

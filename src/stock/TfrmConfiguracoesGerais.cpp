@@ -79,6 +79,15 @@ void TfrmConfiguracoesGerais::DesabilitaBotoes(bool visivel)
     for (const char* b : {"bttIncluir", "bttSalvar", "bttAtualiza", "bttExcluir", "bttCancelar", "bttMostrarTodos", "bttPesquisa",
                           "bttOrdena", "bttPrimeiro", "bttAnterior", "bttSeguinte", "bttUltimo", "bttFechar"})
         p->MostraBotao(QString::fromLatin1(b), visivel);
+    // Hidden buttons still answer their keys: those that would add, remove or leave the row are off.
+    for (const char* b : {"bttIncluir", "bttExcluir", "bttMostrarTodos"})
+        p->HabilitaBotao(QString::fromLatin1(b), false);
+}
+
+void TfrmConfiguracoesGerais::dsPadraoStateChange()
+{
+    TfrmCadastroPadrao::dsPadraoStateChange();
+    DesabilitaBotoes(false);
 }
 
 void TfrmConfiguracoesGerais::FormActivate()

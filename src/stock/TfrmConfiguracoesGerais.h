@@ -23,4 +23,6 @@ public:
     // Shows or hides the record buttons of the toolbar (all but "Tabela" and "Excel").
     void DesabilitaBotoes(bool visivel);
     void FormActivate() override;
+    // Incluir, Excluir and Todos stay disabled whatever the state: there is one row.
+    void dsPadraoStateChange() override;
 };

@@ -113,7 +113,7 @@ private slots:
         // The location screen's own buttons follow the group's rights: the registration user
         // registers them, and the administrators' group is granted them.
         sessao.codusuario = -2;
-        w->LocaisdeArmazenagem1Click();
+        w->ExecutaMenu("LocaisdeArmazenagem1Click");
         fecha();
         sessao.codusuario = 1;
         outra("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
@@ -158,7 +158,7 @@ private slots:
     void presentationsFromTheMenu()
     {
         RecordingMessages msgs;
-        w->ApresentaesdoProduto1Click();
+        w->ExecutaMenu("ApresentaesdoProduto1Click");
         auto* tela = ativa<TfrmApresentacaoProduto>();
         QVERIFY(tela);
         QCOMPARE(w->myorderby, QString("order by ds_apres_produto"));
@@ -205,7 +205,7 @@ private slots:
         // The same words in another list are no duplicate.
         outra("insert into TAB_OPCAO_TABELA (ID_OPCAO_TABELA, ID_TABELA, CD_OPCAO_TABELA, DS_OPCAO_TABELA) values (6, 52, 'NOV', 'Nova')");
         RecordingMessages msgs;
-        w->PadresdeQualidade1Click();
+        w->ExecutaMenu("PadresdeQualidade1Click");
         auto* tela = ativa<TfrmPadraoQualidade>();
         QVERIFY(tela);
         QCOMPARE(w->mywhere, QString("where id_tabela = 51"));
@@ -233,7 +233,7 @@ private slots:
         outra("delete from TAB_OPCAO_TABELA where ID_TABELA in (51, 52)");
         outra("insert into TAB_OPCAO_TABELA (ID_OPCAO_TABELA, ID_TABELA, CD_OPCAO_TABELA, DS_OPCAO_TABELA) values (5, 51, 'EXP', 'Exportação')");
         RecordingMessages msgs;
-        w->PadresdeQualidade1Click();
+        w->ExecutaMenu("PadresdeQualidade1Click");
         auto* tela = ativa<TfrmPadraoQualidade>();
         w->bttMostrarTodosClick();
         QCOMPARE(tela->dsPadrao->dataSet()->recordCount(), 1);
@@ -252,7 +252,7 @@ private slots:
     {
         outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'S', NM_LOCAL_ARM = null");
         RecordingMessages msgs;
-        w->ConfiguraesGerais1Click();
+        w->ExecutaMenu("ConfiguraesGerais1Click");
         auto* tela = ativa<TfrmConfiguracoesGerais>();
         QVERIFY(tela);
         DataSet* ds = tela->dsPadrao->dataSet();
@@ -283,7 +283,7 @@ private slots:
     void locationsTakeTheConfiguredCaptions()
     {
         outra("update TAB_PARAMETRO set NM_LOCAL_ARM = 'Corredor', NM_DIVISAO_ARM = '  ', NM_SUB_DIVISAO_ARM = null");
-        w->LocaisdeArmazenagem1Click();
+        w->ExecutaMenu("LocaisdeArmazenagem1Click");
         auto* tela = ativa<TfrmLocalArmazenagem>();
         QVERIFY(tela);
         QCOMPARE(w->myorderby, QString("order by ds_local_armazena"));
@@ -333,7 +333,7 @@ private slots:
         QFETCH(QString, subNova);
         outra("delete from TAB_LOCAL_ARMAZENA");
         RecordingMessages msgs;
-        w->LocaisdeArmazenagem1Click();
+        w->ExecutaMenu("LocaisdeArmazenagem1Click");
         auto* tela = ativa<TfrmLocalArmazenagem>();
         QVERIFY(tela);
         DataSet* ds = tela->dsPadrao->dataSet();
@@ -393,7 +393,7 @@ private slots:
     void aLocationWithoutResponsibleIsRefused()
     {
         RecordingMessages msgs;
-        w->LocaisdeArmazenagem1Click();
+        w->ExecutaMenu("LocaisdeArmazenagem1Click");
         auto* tela = ativa<TfrmLocalArmazenagem>();
         QCOMPARE(tela->lkResponsavel->currentIndex(), -1);
         QCOMPARE(tela->lkResponsavel->placeholderText(), QString("<Não Informado>"));

@@ -91,7 +91,7 @@ private slots:
         outra("insert into TAB_MOTIVO_MOV values (1, 'Compra', 'E')");
         outra("insert into TAB_MOTIVO_MOV values (2, 'Venda', 'S')");
         RecordingMessages msgs;
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         auto* tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
         QVERIFY(tela);
         QCoreApplication::processEvents(); // the toolbar lays out the buttons it shows
@@ -119,7 +119,7 @@ private slots:
 
         // Choosing the entry again brings the same screen forward and changes nothing.
         w->myorderby = "order by id_motivo_mov";
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         QCOMPARE(w->mdi->subWindowList().size(), 1);
         QCOMPARE(w->myorderby, QString("order by id_motivo_mov"));
         QVERIFY(w->VerificaFormAtivo("FRMMOTIVOMOVIMENTO"));
@@ -177,7 +177,7 @@ private slots:
 
     void recordAndTableViews()
     {
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         auto* tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
         QVERIFY(tela);
         // The first opening wrote both layouts of the screen.
@@ -214,7 +214,7 @@ private slots:
     {
         // The registration user registers the screen, its buttons and record rights.
         sessao.codusuario = -2;
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         w->mdi->activeSubWindow()->close();
         QCoreApplication::processEvents();
         QVERIFY(conta("select count(*) from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
@@ -227,7 +227,7 @@ private slots:
         sessao.codusuario = 1;
         sessao.grupousuario = 5;
         RecordingMessages msgs;
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         auto* tela = qobject_cast<TfrmMotivoMovimento*>(w->mdi->activeSubWindow()->widget());
         QVERIFY(tela);
         QVERIFY(msgs.isEmpty());
@@ -252,7 +252,7 @@ private slots:
               " select -c.ID_COMPONENTE + 1000, 8, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
               " where f.NM_FORM = 'frmMotivoMovimento' and c.NM_COMPONENTE = 'cpfAlterar'");
         sessao.grupousuario = 8;
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         QCoreApplication::processEvents();
         QCOMPARE(msgs.count(), 1); // nothing new
         QCOMPARE(w->mdi->subWindowList().size(), 1);
@@ -269,7 +269,7 @@ private slots:
     {
         RecordingMessages msgs;
         sessao.grupousuario = 6; // a group with no right on the screen
-        w->MotivosdeMovimento1Click();
+        w->ExecutaMenu("MotivosdeMovimento1Click");
         QCoreApplication::processEvents();
         sessao.grupousuario = -1;
         QCOMPARE(msgs.texts(), QStringList({"Usuário sem permissão para acessar Motivos de Movimento"}));
@@ -315,7 +315,7 @@ private slots:
     {
         RecordingMessages msgs;
         outra("update TAB_PARAMETRO set DS_APRESENTACAO = 'Embalagem', NM_LOTE_PRODUTO = '   '");
-        w->TiposdeEstoque1Click();
+        w->ExecutaMenu("TiposdeEstoque1Click");
         auto* tela = qobject_cast<TfrmTipoEstoque*>(w->mdi->activeSubWindow()->widget());
         QVERIFY(tela);
         QCOMPARE(tela->ckbMultiApres->text(), QString("Um Local pode ter diversos(as) Embalagem"));

@@ -54,7 +54,7 @@ class TestEtiquetaVolume : public QObject {
     }
     TfrmParImprimirEtiquetaVolume* abreTela()
     {
-        w->ImprimirEtiquedadoVolume1Click();
+        w->ExecutaMenu("ImprimirEtiquedadoVolume1Click");
         return qobject_cast<TfrmParImprimirEtiquetaVolume*>(w->mdi->activeSubWindow()->widget());
     }
     // The user picks the n-th row of a lookup with the arrow keys (row 0 is "<Nenhum>").

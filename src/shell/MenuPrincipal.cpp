@@ -1,0 +1,57 @@
+#include "shell/MenuPrincipal.h"
+
+#include "shipping/TfrmParImprimirEtiquetaVolume.h"
+#include "stock/TelasSimples.h"
+#include "stock/TfrmConfiguracoesGerais.h"
+#include "stock/TfrmLocalArmazenagem.h"
+#include "stock/TfrmMotivoMovimento.h"
+#include "stock/TfrmTipoEstoque.h"
+
+#include <QStringList>
+
+const QStringList& MenusPrincipais()
+{
+    static const QStringList menus = {QStringLiteral("&Arquivo"), QStringLiteral("Tabelas"), QStringLiteral("Movimentos"),
+                                      QStringLiteral("Estoque"), QStringLiteral("Controle de Embalagens"),
+                                      QStringLiteral("Utilitários"), QStringLiteral("A&juda")};
+    return menus;
+}
+
+namespace {
+
+template <class Tela>
+std::function<QWidget*()> cria()
+{
+    return [] { return new Tela(); };
+}
+
+} // namespace
+
+const QList<EntradaMenu>& EntradasMenu()
+{
+    static const QList<EntradaMenu> entradas = {
+        {QStringLiteral("&Arquivo"), QStringLiteral("Configurações da Armazenagem"), QStringLiteral("ConfiguraesGerais1Click"),
+         QStringLiteral("TfrmConfiguracoesGerais"), QStringLiteral("frmConfiguracoesGerais"), cria<TfrmConfiguracoesGerais>(), {}, {},
+         QStringLiteral("id_parametro, 1"),
+         [](QWidget* tela) { static_cast<TfrmConfiguracoesGerais*>(tela)->DesabilitaBotoes(false); }},
+        {QStringLiteral("&Arquivo"), QStringLiteral("&Sair"), QStringLiteral("Sair1Click"), {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Tabelas"), QStringLiteral("Motivos de Movimento"), QStringLiteral("MotivosdeMovimento1Click"),
+         QStringLiteral("TfrmMotivoMovimento"), QStringLiteral("frmMotivoMovimento"), cria<TfrmMotivoMovimento>(), {},
+         QStringLiteral("order by ds_motivo_mov"), {}, {}},
+        {QStringLiteral("Tabelas"), QStringLiteral("Tipos de Estoque"), QStringLiteral("TiposdeEstoque1Click"), QStringLiteral("TfrmTipoEstoque"),
+         QStringLiteral("frmTipoEstoque"), cria<TfrmTipoEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Tabelas"), QStringLiteral("Locais de Armazenagem"), QStringLiteral("LocaisdeArmazenagem1Click"),
+         QStringLiteral("TfrmLocalArmazenagem"), QStringLiteral("frmLocalArmazenagem"), cria<TfrmLocalArmazenagem>(), {},
+         QStringLiteral("order by ds_local_armazena"), {}, {}},
+        {QStringLiteral("Tabelas"), QStringLiteral("Apresentações do Produto"), QStringLiteral("ApresentaesdoProduto1Click"),
+         QStringLiteral("TfrmApresentacaoProduto"), QStringLiteral("frmApresentacaoProduto"), cria<TfrmApresentacaoProduto>(), {},
+         QStringLiteral("order by ds_apres_produto"), {}, {}},
+        {QStringLiteral("Tabelas"), QStringLiteral("Padrões de Qualidade"), QStringLiteral("PadresdeQualidade1Click"),
+         QStringLiteral("TfrmPadraoQualidade"), QStringLiteral("frmPadraoQualidade"), cria<TfrmPadraoQualidade>(),
+         QStringLiteral("where id_tabela = 51"), QStringLiteral("order by cd_opcao_tabela"), {}, {}},
+        {QStringLiteral("Tabelas"), QStringLiteral("Imprimir Etiqueda do Volume"), QStringLiteral("ImprimirEtiquedadoVolume1Click"),
+         QStringLiteral("TfrmParImprimirEtiquetaVolume"), QStringLiteral("frmParImprimirEtiquetaVolume"),
+         cria<TfrmParImprimirEtiquetaVolume>(), {}, {}, {}, {}},
+    };
+    return entradas;
+}
