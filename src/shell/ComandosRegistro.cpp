@@ -39,10 +39,10 @@ DataSet* dataSetOf(platform::data::DataSource* ds)
     return ds ? ds->dataSet() : nullptr;
 }
 
-// Where the statement's own clause `palavra` begins (outside literals and sub-selects), or -1.
+// Where the statement's own lowercase clause `palavra` begins (outside literals and sub-selects), or -1.
 qsizetype posicao(const QString& sql, const char* palavra)
 {
-    return platform::db::clausePosition(sql, QLatin1String(palavra));
+    return platform::db::clausePosition(sql, QString::fromLatin1(palavra), 0, Qt::CaseSensitive);
 }
 
 QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica)

@@ -12,7 +12,7 @@ bool isWordChar(QChar c)
 }
 
 // The end of the clause's words when they start at `i`, or -1.
-qsizetype matchWords(const QString& sql, qsizetype i, const QStringList& words)
+qsizetype matchWords(const QString& sql, qsizetype i, const QStringList& words, Qt::CaseSensitivity cs)
 {
     if (i > 0 && isWordChar(sql.at(i - 1)))
         return -1;
@@ -26,7 +26,7 @@ qsizetype matchWords(const QString& sql, qsizetype i, const QStringList& words)
                 return -1;
         }
         const QString& word = words.at(w);
-        if (QStringView(sql).mid(p, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        if (QStringView(sql).mid(p, word.size()).compare(word, cs) != 0)
             return -1;
         p += word.size();
         if (p < sql.size() && isWordChar(sql.at(p)))
@@ -37,7 +37,7 @@ qsizetype matchWords(const QString& sql, qsizetype i, const QStringList& words)
 
 } // namespace
 
-qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype from)
+qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype from, Qt::CaseSensitivity cs)
 {
     const QStringList words = clause.split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
@@ -78,7 +78,7 @@ qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype fr
         } else if (c == u')') {
             if (depth > 0)
                 --depth;
-        } else if (depth == 0 && i >= from && matchWords(sql, i, words) >= 0) {
+        } else if (depth == 0 && i >= from && matchWords(sql, i, words, cs) >= 0) {
             return i;
         }
         ++i;

@@ -37,6 +37,14 @@ private slots:
         QCOMPARE(clausePosition(sql, clausula), qsizetype(posicao));
     }
 
+    void caseAsGivenWhenAsked()
+    {
+        const QString sql = "SELECT * FROM T where 1=1";
+        QCOMPARE(clausePosition(sql, "from", 0, Qt::CaseSensitive), qsizetype(-1));
+        QCOMPARE(clausePosition(sql, "from"), qsizetype(9));
+        QCOMPARE(clausePosition(sql, "where", 0, Qt::CaseSensitive), qsizetype(16));
+    }
+
     void searchStartsWhereAsked()
     {
         const QString sql = "select * from T where A = 1 and B in (select C from D where E = 2) where";
