@@ -29,7 +29,7 @@ bool Aplicacao::notify(QObject* receiver, QEvent* event)
     } catch (const platform::data::DataError& e) {
         trata(receiver, e.message());
     } catch (const std::exception& e) {
-        trata(receiver, QString::fromLocal8Bit(e.what()));
+        trata(receiver, QString::fromUtf8(e.what()));
     }
     return false;
 }

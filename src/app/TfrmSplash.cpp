@@ -349,19 +349,29 @@ bool TfrmSplash::ConfereUsuarioSenha()
         return false;
     }
     // The typed texts go to the server as parameters: a quote in them is just a character.
+    // A text longer than its column cannot match any row: the server refuses the
+    // parameter as truncated, and the user hears the login's own message.
+    auto acha = [](Query& q) {
+        try {
+            q.open();
+            return q.next();
+        } catch (const DatabaseError& e) {
+            if (e.kind() == DatabaseError::Kind::Truncation)
+                return false;
+            throw;
+        }
+    };
     const QString base = QStringLiteral(" select id_gr_usuario, id_usuario  from sis_usuario  where nm_acesso = :NM_ACESSO");
     Query usuario(IBTransaction1, base);
     usuario.setParam(QStringLiteral("NM_ACESSO"), meUsuario->text());
-    usuario.open();
-    if (!usuario.next()) {
+    if (!acha(usuario)) {
         Falha(QStringLiteral("Usuário incorreto!"), meUsuario);
         return false;
     }
     Query senha(IBTransaction1, base + QStringLiteral(" and ds_senha = :DS_SENHA"));
     senha.setParam(QStringLiteral("NM_ACESSO"), meUsuario->text());
     senha.setParam(QStringLiteral("DS_SENHA"), meSenha->text());
-    senha.open();
-    if (!senha.next()) {
+    if (!acha(senha)) {
         meSenha->clear();
         Falha(QStringLiteral("Senha incorreta !"), meSenha);
         return false;

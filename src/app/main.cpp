@@ -8,6 +8,6 @@ int main(int argc, char** argv)
     Aplicacao app(argc, argv);
     // Numbers and dates follow the Brazilian conventions whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    IniciaPrograma();
-    return 0;
+    // The status of the program's end: not zero after a fatal warning.
+    return IniciaPrograma();
 }

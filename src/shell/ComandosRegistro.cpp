@@ -13,6 +13,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Format.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 #include "platform/widgets/Messages.h"
 #include "stock/TdmPadrao.h"
 
@@ -38,10 +39,10 @@ DataSet* dataSetOf(platform::data::DataSource* ds)
     return ds ? ds->dataSet() : nullptr;
 }
 
-// The statement's part from the first lowercase word `palavra`, or -1.
+// Where the statement's own lowercase clause `palavra` begins (outside literals and sub-selects), or -1.
 qsizetype posicao(const QString& sql, const char* palavra)
 {
-    return sql.indexOf(QLatin1String(palavra), 0, Qt::CaseSensitive);
+    return platform::db::clausePosition(sql, QString::fromLatin1(palavra), 0, Qt::CaseSensitive);
 }
 
 QToolButton* criaBotao(QToolBar* barra, const char* nome, const QString& texto, const QString& dica)
@@ -126,7 +127,7 @@ void TfrmClassePrincipal::Executa(const std::function<void()>& comando)
     } catch (const platform::data::DataError& e) {
         ErroSistema(this, e.message());
     } catch (const std::exception& e) {
-        ErroSistema(this, QString::fromLocal8Bit(e.what()));
+        ErroSistema(this, QString::fromUtf8(e.what()));
     }
 }
 
@@ -294,7 +295,7 @@ void TfrmClassePrincipal::bttExcluirClick()
     } catch (const std::exception& e) {
         ds->cancelUpdates();
         parou = true;
-        recusa = QString::fromLocal8Bit(e.what());
+        recusa = QString::fromUtf8(e.what());
     }
     if (parou && !nomeChave.isEmpty())
         ds->locate(nomeChave, {chave});

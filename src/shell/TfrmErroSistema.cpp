@@ -12,6 +12,7 @@
 #include "shell/TfrmClassePrincipal.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,11 +22,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 using platform::db::Query;
 namespace Messages = platform::widgets::Messages;
@@ -38,14 +42,44 @@ const QString TfrmErroSistema::textoFalhaInesperada =
     QStringLiteral("Ocorreu uma falha inesperada e para proteger seus dados, a aplicação precisa ser reiniciada.");
 const QString TfrmErroSistema::textoNaoTratado =
     QStringLiteral("Ocorreu um problema que não pode ser tratado automaticamente pelo sistema");
+const QString TfrmErroSistema::textoEnviando = QStringLiteral("Enviando o relatório à Orvalen...");
+const QString TfrmErroSistema::textoEnviado = QStringLiteral("Relatório enviado à Orvalen.");
+const QString TfrmErroSistema::textoFalhaAutenticacao = QStringLiteral("Erro de autenticação no envio do email");
+const QString TfrmErroSistema::textoFalhaEnvio = QStringLiteral("Não foi possível enviar o email para a Orvalen");
 
 std::function<void(const QString&)> TfrmErroSistema::terminaProcesso = [](const QString& nome) {
     os::terminateFirstProcessNamed(nome);
 };
+std::function<void(int)> TfrmErroSistema::encerraAplicacao = [](int codigo) { QCoreApplication::exit(codigo); };
 
 namespace {
 
 const QString SolucaoPadrao = QStringLiteral("Entre em contato com o suporte técnico.");
+
+// How the report's sending ended.
+enum ResultadoEnvio { Enviado, FalhaAutenticacao, FalhaEnvio };
+
+// The table a constraint message names: the name between the double quotes
+// after "on table" (or the word after it when unquoted), whole, whatever
+// lines the server adds after it.
+QString TabelaDaMensagem(const QString& texto)
+{
+    const QLatin1String marca("on table");
+    const qsizetype on = texto.indexOf(marca);
+    if (on < 0)
+        return {};
+    qsizetype i = on + marca.size();
+    while (i < texto.size() && texto.at(i).isSpace())
+        ++i;
+    if (i < texto.size() && texto.at(i) == u'"') {
+        const qsizetype fim = texto.indexOf(u'"', i + 1);
+        return fim < 0 ? QString() : texto.mid(i + 1, fim - i - 1);
+    }
+    qsizetype fim = i;
+    while (fim < texto.size() && !texto.at(fim).isSpace())
+        ++fim;
+    return texto.mid(i, fim - i);
+}
 
 // The connection INI of the session (its folder is the shared server folder).
 QString IniConexao()
@@ -144,13 +178,18 @@ TfrmErroSistema::TfrmErroSistema(TfrmClassePrincipal* principal)
     PageControl1->addTab(tsDetalhes, QStringLiteral("2. Detalhes Técnicos"));
 
     auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
+    lblEnvio = new QLabel(this);
+    lblEnvio->setObjectName(QStringLiteral("lblEnvio"));
+    lblEnvio->hide();
+    botoes->addWidget(lblEnvio, 1);
     bttFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     bttFechar->setObjectName(QStringLiteral("bttFechar"));
     bttFechar->setDefault(true);
     connect(bttFechar, &QPushButton::clicked, this, &TfrmErroSistema::bttFecharClick);
     botoes->addWidget(bttFechar);
     layout->addLayout(botoes);
+
+    connect(&envio_, &QFutureWatcherBase::finished, this, &TfrmErroSistema::EnvioTerminou);
 }
 
 TfrmErroSistema::~TfrmErroSistema() = default;
@@ -164,8 +203,8 @@ void TfrmErroSistema::PintaSolucao(const QColor& cor)
 
 void TfrmErroSistema::showEvent(QShowEvent* e)
 {
-    // Everything happens before the window appears, as the window's own
-    // preparation: the mail exchange too.
+    // The texts are ready before the window appears; the report only starts
+    // its way here and goes on while the window is open.
     if (!mostrado_) {
         mostrado_ = true;
         FormShow();
@@ -199,7 +238,7 @@ void TfrmErroSistema::FormShow()
             mmSolucao->setPlainText(textoReinicio);
         }
     } catch (const std::exception& e) {
-        memDetalhesTecnicos->appendPlainText(QString::fromLocal8Bit(e.what()));
+        memDetalhesTecnicos->appendPlainText(QString::fromUtf8(e.what()));
     } catch (...) {
     }
 }
@@ -224,26 +263,16 @@ void TfrmErroSistema::AplicaRegras()
     if (aviso.toLower().contains(QLatin1String("lock conflict")))
         reconhece(QStringLiteral("Não foi possível salvar suas alterações porque outra pessoa já está editando este mesmo registro."),
                   QStringLiteral("Aguarde alguns instantes e tente novamente."));
-    // 2
-    if (aviso.toLower().contains(QLatin1String("dataset not in edit")))
+    // 2: the data layer's refusal to change a field of a record that is not
+    // being edited (and the English text of the components it replaces).
+    if (aviso.toLower().contains(QLatin1String("dataset not in edit"))
+        || aviso.toLower().contains(QStringLiteral("não está em modo de edição")))
         reconhece(QStringLiteral("Algo Inesperado Aconteceu. Não foi possível concluir sua ação agora."),
                   QStringLiteral("Feche esta tela e repita a operação."));
-    // 3: the table is the name just after the opening quote that follows
-    // "on table", up to its closing quote before the line break that precedes
-    // "Problematic".
+    // 3: the table named after "on table", whole.
     if (aviso.contains(QLatin1String("violation of PRIMARY"))) {
-        QString tabela;
-        const qsizetype inicio = aviso.indexOf(QLatin1String("on table"));
-        qsizetype fim = aviso.indexOf(QLatin1String("Problematic"));
-        if (inicio >= 0 && fim >= 0) {
-            while (fim > 0 && (aviso.at(fim - 1) == u'\n' || aviso.at(fim - 1) == u'\r'))
-                --fim;
-            if (fim > 0 && aviso.at(fim - 1) == u'"')
-                --fim;
-            if (fim > inicio + 10)
-                tabela = aviso.mid(inicio + 10, fim - inicio - 10);
-        }
-        if (tabela != QLatin1String("TAB_ESTADO")) {
+        const QString tabela = TabelaDaMensagem(aviso);
+        if (tabela.compare(QLatin1String("TAB_ESTADO"), Qt::CaseInsensitive) != 0) {
             reconhece(QStringLiteral("Houve violação de chave primária na tabela ") + tabela, textoReinicio);
             it_bEncerrarSistemaAutomaticamente = true;
         } else {
@@ -270,11 +299,12 @@ void TfrmErroSistema::AplicaRegras()
                   QStringLiteral("Para continuar, por favor, preencha o campo ") + coluna
                       + QStringLiteral(". Ele é essencial para o cadastro."));
     }
-    // 7: R is the message as received from 11 characters after "table" (the
-    // table's name without its four-letter prefix) to its end.
+    // 7: R is the table of the message as received, without its four-letter
+    // prefix ("MOV_", "CAD_"); the server's further lines are not part of it.
     if (aviso.contains(QLatin1String("violation of FOREIGN KEY constraint"))) {
-        const qsizetype t = errooriginal.indexOf(QLatin1String("table"));
-        const QString referencia = t >= 0 ? errooriginal.mid(t + 11) : QString();
+        QString referencia = TabelaDaMensagem(errooriginal);
+        if (referencia.size() > 4 && referencia.at(3) == u'_')
+            referencia.remove(0, 4);
         reconhece(QStringLiteral("Não é possível excluir este item."),
                   QStringLiteral("Este registro não pode ser excluído porque está sendo usado na tabela de ") + referencia);
         // The active screen shows its records again, unless the refusal came on a save: the
@@ -383,27 +413,15 @@ void TfrmErroSistema::EnviaEmail()
     servidor.password = suporte.senha;
     servidor.verifyPeer = suporte.verificarCertificado;
     servidor.caFile = suporte.arquivoCA;
-    // An unreachable server gives up after these, instead of holding the window for minutes.
+    // An unreachable server gives up after these; nobody waits for it, but the
+    // program's end waits for a report still on its way.
     servidor.connectTimeoutSeconds = 10;
     servidor.timeoutSeconds = 60;
 
-    // The wait cursor while the server is talked to; a message box shows the
-    // normal one.
-    struct Espera {
-        bool ativa = true;
-        Espera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Espera() { termina(); }
-        void termina()
-        {
-            if (ativa)
-                QApplication::restoreOverrideCursor();
-            ativa = false;
-        }
-    } espera;
-
-    if (!platform::net::pop3Login(servidor)) {
-        espera.termina();
-        Messages::warning(QStringLiteral("Erro de autenticação no envio do email"));
+    lblEnvio->show();
+    if (servidor.host.trimmed().isEmpty() || servidor.user.trimmed().isEmpty()) {
+        // Nowhere to send it: said at once, nothing is tried.
+        lblEnvio->setText(textoFalhaEnvio);
         return;
     }
 
@@ -462,11 +480,35 @@ void TfrmErroSistema::EnviaEmail()
         QStringLiteral("Instruções ao Usuário: ") + cr + mmSolucao->toPlainText(),
         QStringLiteral("Detalhes Técnicos: ") + cr + errooriginal,
     };
-    const bool enviado = platform::net::sendMail(servidor, m);
-    espera.termina();
-    if (!enviado) {
-        Messages::warning(QStringLiteral("Não foi possível enviar o email para a Orvalen"));
-    }
+
+    // The message is complete: the exchange with the server (POP3 login, then
+    // SMTP) runs on a worker thread and reports back to this window, if it is
+    // still open.
+    lblEnvio->setText(textoEnviando);
+    auto promessa = std::make_shared<QPromise<int>>();
+    promessa->start();
+    envio_.setFuture(promessa->future());
+    QThreadPool::globalInstance()->start([promessa, servidor, m] {
+        int resultado = Enviado;
+        if (!platform::net::pop3Login(servidor))
+            resultado = FalhaAutenticacao;
+        else if (!platform::net::sendMail(servidor, m))
+            resultado = FalhaEnvio;
+        promessa->addResult(resultado);
+        promessa->finish();
+    });
+}
+
+bool TfrmErroSistema::Enviando() const
+{
+    return envio_.isRunning();
+}
+
+void TfrmErroSistema::EnvioTerminou()
+{
+    const int resultado = envio_.future().resultCount() > 0 ? envio_.result() : int(FalhaEnvio);
+    lblEnvio->setText(resultado == Enviado ? textoEnviado : resultado == FalhaAutenticacao ? textoFalhaAutenticacao : textoFalhaEnvio);
+    emit envioConcluido(resultado == Enviado);
 }
 
 void TfrmErroSistema::AcrescentaDetalhe(const QString& mensagem)
@@ -512,8 +554,10 @@ void TfrmErroSistema::EncerraSistema()
         terminaProcesso(os::executableName(QStringLiteral("orvalenEmpresa4.exe")));
         terminaProcesso(os::executableName(QStringLiteral("orvalenEmpresa.exe")));
     }
-    if (TfrmClassePrincipal::encerraPrograma)
-        TfrmClassePrincipal::encerraPrograma();
+    // Every event loop ends (this window's too) and the program leaves through
+    // its normal shutdown with a status that tells it did not end well.
+    if (encerraAplicacao)
+        encerraAplicacao(CodigoSaidaFatal);
 }
 
 QString CapturaTela()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QStringList>
 
 #include <functional>
@@ -16,6 +17,10 @@ class TfrmClassePrincipal;
 // framework messages into plain instructions, appends the warning to the
 // shared log, mails a report for errors it does not recognise, and for the
 // fatal kinds ends the program when it is closed.
+//
+// The report travels on a worker thread once the window is shown: the window
+// never waits for the mail server, and a line under the pages (lblEnvio) tells
+// how the sending went, without a message box.
 class TfrmErroSistema : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +35,8 @@ public:
     QLabel* lblDetalhesTecnicos;
     QLabel* lblCodigoErro;
     QPlainTextEdit* memDetalhesTecnicos;
+    // How the report's sending went; hidden when no report is sent.
+    QLabel* lblEnvio;
     QPushButton* bttFechar;
 
     // The message as received, before any rule.
@@ -47,14 +54,30 @@ public:
     // with the technical details instead of opening a second window.
     void AcrescentaDetalhe(const QString& mensagem);
 
+    // True while the report is on its way to the mail server.
+    bool Enviando() const;
+
     // Ends a running process by its executable name (the suite's programs are
     // ended after a fatal error). Tests replace it.
     static std::function<void(const QString& nomeExecutavel)> terminaProcesso;
+    // Ends the program after a fatal error with this exit status: leaves every
+    // running event loop (QCoreApplication::exit), so that the program goes
+    // through Qt's normal shutdown. Tests replace it.
+    static std::function<void(int codigo)> encerraAplicacao;
+    static constexpr int CodigoSaidaFatal = 1;
 
     // The texts the window uses.
     static const QString textoReinicio;
     static const QString textoFalhaInesperada;
     static const QString textoNaoTratado;
+    static const QString textoEnviando;
+    static const QString textoEnviado;
+    static const QString textoFalhaAutenticacao;
+    static const QString textoFalhaEnvio;
+
+signals:
+    // The report's sending ended (sent or not), the window still open.
+    void envioConcluido(bool enviado);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -69,8 +92,10 @@ private:
     QString ProcuraIndice(const QString& nome);
     QString CamposIndice(const QString& nome);
     void PintaSolucao(const QColor& cor);
+    void EnvioTerminou();
 
     TfrmClassePrincipal* principal_;
+    QFutureWatcher<int> envio_;
     bool mostrado_ = false;
     bool fechado_ = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/TfrmOrdena.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/db/SqlText.h"
 #include "shell/TfrmPesquisa.h"
 
 #include <QCheckBox>
@@ -123,7 +124,8 @@ bool TfrmOrdena::MontaQuery()
         return false;
     ds_->close();
     QString sql = ds_->sql();
-    const qsizetype order = sql.indexOf(QLatin1String("order by"));
+    // The statement's own ordering, never words inside a filter's typed value.
+    const qsizetype order = platform::db::clausePosition(sql, QStringLiteral("order by"));
     QString ordem;
     for (int i = 1; i <= 3; ++i) {
         Field* f = campoPorLegenda(combo(i)->currentText());

@@ -1,10 +1,12 @@
 #include "shell/TfrmPesquisa.h"
 
+#include "common/Relogio.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Format.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 #include "platform/widgets/Messages.h"
 
 #include <QCheckBox>
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 using platform::data::DataSet;
 using platform::data::DataSource;
@@ -48,6 +52,44 @@ bool dataEmBranco(const QString& texto)
     QString digitos = texto;
     digitos.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
     return digitos.isEmpty();
+}
+
+// The kind of row a field gets, none for a field the filter cannot use: a
+// calculated field (no column to compare), a lookup without its list, or a
+// kind of value it has no editor for.
+std::optional<TfrmPesquisa::TipoCampo> tipoDoCampo(const Field* f)
+{
+    using T = TfrmPesquisa::TipoCampo;
+    if (f->kind() == FieldKind::Calculated)
+        return std::nullopt;
+    if (f->kind() == FieldKind::Lookup) {
+        if (!f->lookupDataSet() || !f->lookupDataSet()->transaction() || f->keyFields().isEmpty()
+            || f->keyFields().contains(QLatin1Char(';')))
+            return std::nullopt;
+        return T::LookUp;
+    }
+    if (f->type() == FieldType::String && f->tag() == 1)
+        return T::Marcador;
+    switch (f->type()) {
+    case FieldType::String: return T::Texto;
+    case FieldType::Memo: return T::Memo;
+    case FieldType::Integer:
+    case FieldType::Numeric:
+    case FieldType::Float: return T::Numero;
+    case FieldType::Date:
+    case FieldType::DateTime: return T::Data;
+    default: return std::nullopt;
+    }
+}
+
+// The statement without its own filter and ordering: the text before its
+// "where" clause, or before its "order by" when it has no filter.
+QString SemFiltro(const QString& sql)
+{
+    qsizetype corte = platform::db::clausePosition(sql, QStringLiteral("where"));
+    if (corte < 0)
+        corte = platform::db::clausePosition(sql, QStringLiteral("order by"));
+    return corte >= 0 ? sql.left(corte) : sql;
 }
 
 } // namespace
@@ -143,10 +185,23 @@ QList<Field*> TfrmPesquisa::camposOferecidos() const
     QList<Field*> campos;
     if (!ds_)
         return campos;
-    for (Field* f : ds_->fields()) {
+    const auto& todos = ds_->fields();
+    // A key field captioned like the lookup that shows it is offered once, as
+    // the lookup (whose row filters on that key).
+    auto mostradoPorLookup = [&](const Field* f) {
+        for (const Field* l : todos)
+            if (l != f && l->kind() == FieldKind::Lookup && l->displayLabel() == f->displayLabel() && tipoDoCampo(l)
+                && l->keyFields().compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QStringList legendas;
+    for (Field* f : todos) {
         if (f->displayLabel() == f->fieldName() || f->type() == FieldType::Blob
-            || f->fieldName().startsWith(QLatin1String("ID"), Qt::CaseInsensitive))
+            || f->fieldName().startsWith(QLatin1String("ID"), Qt::CaseInsensitive) || !tipoDoCampo(f) || mostradoPorLookup(f)
+            || legendas.contains(f->displayLabel()))
             continue;
+        legendas << f->displayLabel();
         campos << f;
     }
     return campos;
@@ -157,6 +212,11 @@ Field* TfrmPesquisa::campoPorLegenda(const QString& legenda) const
     for (Field* f : camposOferecidos())
         if (f->displayLabel() == legenda)
             return f;
+    // Not offered: VerificaTipoCampo tells the user it cannot be used.
+    if (ds_)
+        for (Field* f : ds_->fields())
+            if (f->displayLabel() == legenda)
+                return f;
     return nullptr;
 }
 
@@ -207,28 +267,13 @@ void TfrmPesquisa::VerificaTipoCampo(QComboBox* combo)
     Field* f = campoPorLegenda(combo->currentText());
     if (!linha || !f)
         return;
-    TipoCampo tipo;
-    if (f->kind() == FieldKind::Lookup)
-        tipo = TipoCampo::LookUp;
-    else if (f->type() == FieldType::String && f->tag() == 1)
-        tipo = TipoCampo::Marcador;
-    else {
-        switch (f->type()) {
-        case FieldType::String: tipo = TipoCampo::Texto; break;
-        case FieldType::Memo: tipo = TipoCampo::Memo; break;
-        case FieldType::Integer:
-        case FieldType::Numeric:
-        case FieldType::Float: tipo = TipoCampo::Numero; break;
-        case FieldType::Date:
-        case FieldType::DateTime: tipo = TipoCampo::Data; break;
-        default:
-            ExcluiCamposSobrepostos(linha);
-            if (erro_)
-                erro_(QStringLiteral("Tipo de Campo não encontrado."));
-            return;
-        }
+    const std::optional<TipoCampo> tipo = tipoDoCampo(f);
+    if (!tipo) {
+        ExcluiCamposSobrepostos(linha);
+        Messages::warning(QStringLiteral("Tipo de Campo não encontrado."));
+        return;
     }
-    if (MontaConteudoPesquisa(tipo, linha))
+    if (MontaConteudoPesquisa(*tipo, linha))
         linhas_[size_t(linha - 1)]->campo = f;
 }
 
@@ -269,7 +314,7 @@ bool TfrmPesquisa::MontaConteudoPesquisa(TipoCampo tipo, int linha)
         } else {
             for (QLineEdit* e : {de, ate}) {
                 e->setInputMask(QStringLiteral("00/00/0000; "));
-                e->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                e->setText(Hoje().toString(QStringLiteral("dd/MM/yyyy")));
             }
         }
         auto* lb = new QLabel(QStringLiteral("à"), this);
@@ -309,7 +354,7 @@ bool TfrmPesquisa::MontaConteudoPesquisa(TipoCampo tipo, int linha)
             }
         } catch (const std::exception& e) {
             if (erro_)
-                erro_(QString::fromLocal8Bit(e.what()));
+                erro_(QString::fromUtf8(e.what()));
         }
         lc->setCurrentIndex(-1);
         l.de = lc;
@@ -406,7 +451,7 @@ QString TfrmPesquisa::MontaCondicao()
             break;
         }
         case TipoCampo::Data: {
-            QString datas[2];
+            QDate datas[2];
             QLineEdit* edits[2] = {static_cast<QLineEdit*>(l->de), static_cast<QLineEdit*>(l->ate)};
             for (int i = 0; i < 2; ++i) {
                 const QString texto = edits[i]->displayText();
@@ -418,12 +463,28 @@ QString TfrmPesquisa::MontaCondicao()
                     edits[i]->setFocus();
                     return {};
                 }
-                datas[i] = d.toString(QStringLiteral("MM/dd/yyyy"));
+                datas[i] = d;
             }
-            if (!datas[1].isEmpty())
-                c += coluna + QStringLiteral(" between ") + literal(datas[0]) + QStringLiteral(" and ") + literal(datas[1]) + QStringLiteral(" and ");
-            else if (!datas[0].isEmpty())
-                c += coluna + QStringLiteral(" = ") + literal(datas[0]) + QStringLiteral(" and ");
+            auto data = [](const QDate& d) { return literal(d.toString(QStringLiteral("MM/dd/yyyy"))); };
+            const bool de = datas[0].isValid(), ate = datas[1].isValid();
+            if (l->campo->type() == FieldType::DateTime) {
+                // A moment belongs to its whole day: from the first day's start up to
+                // the start of the day after the last one.
+                if (de && ate)
+                    c += coluna + QStringLiteral(" >= ") + data(datas[0]) + QStringLiteral(" and ") + coluna + QStringLiteral(" < ")
+                         + data(datas[1].addDays(1)) + QStringLiteral(" and ");
+                else if (de)
+                    c += coluna + QStringLiteral(" >= ") + data(datas[0]) + QStringLiteral(" and ");
+                else if (ate)
+                    c += coluna + QStringLiteral(" < ") + data(datas[1].addDays(1)) + QStringLiteral(" and ");
+                else
+                    c += coluna + QStringLiteral(" is Null and ");
+            } else if (de && ate)
+                c += coluna + QStringLiteral(" between ") + data(datas[0]) + QStringLiteral(" and ") + data(datas[1]) + QStringLiteral(" and ");
+            else if (de)
+                c += coluna + QStringLiteral(" >= ") + data(datas[0]) + QStringLiteral(" and ");
+            else if (ate)
+                c += coluna + QStringLiteral(" <= ") + data(datas[1]) + QStringLiteral(" and ");
             else
                 c += coluna + QStringLiteral(" is Null and ");
             break;
@@ -435,7 +496,10 @@ QString TfrmPesquisa::MontaCondicao()
                 break;
             }
             const QString chave = lc->currentData().toString();
-            if (coluna.compare(QLatin1String("SG_ESTADO"), Qt::CaseInsensitive) == 0) {
+            // The key is written as its column holds it: a text key between quotes.
+            const Field* campoChave = ds_->findField(coluna);
+            const FieldType tipoChave = campoChave ? campoChave->type() : FieldType::Unknown;
+            if (tipoChave != FieldType::Integer && tipoChave != FieldType::Numeric && tipoChave != FieldType::Float) {
                 c += coluna + QStringLiteral(" = ") + literal(chave) + QStringLiteral(" and ");
             } else {
                 const auto numero = Decimal::parse(chave);
@@ -468,7 +532,7 @@ bool TfrmPesquisa::Reabre(DataSet* ds, const QString& sql, const std::function<v
             erro(e.message());
     } catch (const std::exception& e) {
         if (erro)
-            erro(QString::fromLocal8Bit(e.what()));
+            erro(QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -486,9 +550,7 @@ bool TfrmPesquisa::bttAplicarClick()
     if (condicao.isEmpty())
         return false; // a value was refused: nothing changes
     ds_->close();
-    const QString sql = ds_->sql();
-    const qsizetype where = sql.indexOf(QLatin1String("where"));
-    return reabre((where >= 0 ? sql.left(where) : sql) + condicao);
+    return reabre(SemFiltro(ds_->sql()) + condicao);
 }
 
 void TfrmPesquisa::bttPesquisarClick()
@@ -504,9 +566,7 @@ void TfrmPesquisa::bttMostrarTodosClick()
     if (!ds_)
         return;
     ds_->close();
-    const QString sql = ds_->sql();
-    const qsizetype where = sql.indexOf(QLatin1String("where"));
-    QString novo = (where >= 0 ? sql.left(where) : sql) + QStringLiteral(" where 0=0 ");
+    QString novo = SemFiltro(ds_->sql()) + QStringLiteral(" where 0=0 ");
     if (!mywhere_.isEmpty())
         novo += QStringLiteral(" and ") + mywhere_.mid(5);
     reabre(novo);

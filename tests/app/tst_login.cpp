@@ -230,6 +230,10 @@ private slots:
         QTest::newRow("user in another case") << "jose" << "sen'ha" << "Usuário incorreto!";
         QTest::newRow("wrong password") << "JOSE" << "senha" << "Senha incorreta !";
         QTest::newRow("a quote is only a character") << "JOSE" << "' or '1'='1" << "Senha incorreta !";
+        // Longer than the columns (15 characters): the login's own words, not the server's.
+        QTest::newRow("user name longer than its column") << "JOSE_DA_SILVA_SAURO" << "x" << "Usuário incorreto!";
+        QTest::newRow("accented user name longer than its column") << "JOSÉ_CONCEIÇÃO_ÁVILA" << "x" << "Usuário incorreto!";
+        QTest::newRow("password longer than its column") << "JOSE" << "uma senha bem comprida" << "Senha incorreta !";
     }
     void failedAttempts()
     {

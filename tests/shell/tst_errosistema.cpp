@@ -1,7 +1,8 @@
 // The system-warning window behind the main window's error handler: its rules
 // on real server messages (and constructed ones where the server cannot give
-// one), the shared log, the report mailed to a loopback SMTPS/POP3 server, the
-// screen image and the shutdown of the fatal kinds.
+// one), the shared log, the report mailed to a loopback SMTPS/POP3 server
+// while the window is open, the screen image and the shutdown of the fatal
+// kinds.
 
 #include "support/FakeMailServer.h"
 #include "support/TestDatabase.h"
@@ -24,9 +25,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -49,6 +53,7 @@ struct Visto {
     QColor corSolucao;
     QString jpg;
     bool jpgExistia = false;
+    QString envio; // the report's line once the sending ended, empty when hidden
 };
 
 } // namespace
@@ -64,6 +69,9 @@ class TestErroSistema : public QObject {
     SessaoUsuario sessao;
     bool tls = false;
     bool encerrado = false;
+    int codigoSaida = 0;
+    // Show the window and read it without waiting for the report's end.
+    bool semEsperarEnvio = false;
     QStringList terminados;
     Visto visto;
     std::function<void(TfrmErroSistema&)> durante; // run while the window is open
@@ -138,11 +146,21 @@ private slots:
         w->IBVeltra.setDatabaseName(fx->path());
         w->IBVeltra.open();
 
-        TfrmClassePrincipal::encerraPrograma = [this] { encerrado = true; };
+        TfrmErroSistema::encerraAplicacao = [this](int codigo) {
+            encerrado = true;
+            codigoSaida = codigo;
+        };
         TfrmErroSistema::terminaProcesso = [this](const QString& nome) { terminados << nome; };
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) {
             f.show();
             visto.mostrado = true;
+            if (!semEsperarEnvio) {
+                // The report goes on while the window is open; the line under
+                // the pages tells how it went.
+                QTRY_VERIFY_WITH_TIMEOUT(!f.Enviando(), 120000);
+                QCoreApplication::processEvents();
+                visto.envio = f.lblEnvio->isVisibleTo(&f) ? f.lblEnvio->text() : QString();
+            }
             visto.aviso = f.mmErro->toPlainText();
             visto.solucao = f.mmSolucao->toPlainText();
             visto.corSolucao = f.mmSolucao->palette().color(QPalette::Text);
@@ -171,6 +189,8 @@ private slots:
         visto = {};
         durante = nullptr;
         encerrado = false;
+        codigoSaida = 0;
+        semEsperarEnvio = false;
         terminados.clear();
     }
 
@@ -189,7 +209,7 @@ private slots:
     void cleanupTestCase()
     {
         TfrmClassePrincipal::mostraAviso = nullptr;
-        TfrmClassePrincipal::encerraPrograma = [] { std::exit(0); };
+        TfrmErroSistema::encerraAplicacao = [](int codigo) { QCoreApplication::exit(codigo); };
         TfrmErroSistema::terminaProcesso = nullptr;
         w.reset();
         fx.reset();
@@ -271,8 +291,7 @@ private slots:
                                     << coluna << false << false;
         QTest::newRow("7 foreign key") << "delete from CAD_GRUPO_TESTE where ID_GRUPO = 1" << false << ""
                                        << "Não é possível excluir este item."
-                                       << "Este registro não pode ser excluído porque está sendo usado na tabela de ITEM_TESTE\"\n"
-                                          "Foreign key references are present for the record\nProblematic key value is (\"ID_GRUPO\" = 1)"
+                                       << "Este registro não pode ser excluído porque está sendo usado na tabela de ITEM_TESTE"
                                        << "Não é possível excluir este item." << false << false;
         const QString nome = "PRODUTO NOME que você está tentando cadastrar já existe no sistema.";
         QTest::newRow("8 duplicate in a unique index")
@@ -345,7 +364,9 @@ private slots:
             QCOMPARE(visto.detalhes, mensagem); // the message as received
         QCOMPARE(visto.codigo, QString());
         QCOMPARE(correio->delivered().size(), relatorio ? 1 : 0);
+        QCOMPARE(visto.envio, relatorio ? TfrmErroSistema::textoEnviado : QString());
         QCOMPARE(encerrado, encerra);
+        QCOMPARE(codigoSaida, encerra ? TfrmErroSistema::CodigoSaidaFatal : 0);
         QCOMPARE(linhasLog(), Cabecalho + QStringList{"05/03/2024 14:07:09 - Maria Conceição -  -  - " + QString(registro).replace('\n', ' ')});
         QVERIFY(msgs->isEmpty());
     }
@@ -358,6 +379,56 @@ private slots:
                  qPrintable(visto.detalhes));
         w->Executa([&] { Query::exec(w->IBTransaction, "insert into TAB_ESTADO (SG_ESTADO) values ('SP')"); });
         QVERIFY2(visto.detalhes.contains("on table \"TAB_ESTADO\"\nProblematic"), qPrintable(visto.detalhes));
+    }
+
+    // The data layer's own messages, raised as a screen raises them.
+    void recordNotInEditOfTheDataLayer()
+    {
+        DataSet ds(w->IBTransaction, "select * from CAD_GRUPO_TESTE");
+        ds.setAutoEdit(false);
+        ds.open();
+        w->Executa([&] { ds.fieldByName("NM_GRUPO").setValue("Outro nome"); });
+        QVERIFY2(visto.detalhes.contains("não está em modo de edição"), qPrintable(visto.detalhes));
+        QCOMPARE(visto.aviso, QString("Algo Inesperado Aconteceu. Não foi possível concluir sua ação agora."));
+        QCOMPARE(visto.solucao, QString("Feche esta tela e repita a operação."));
+        QVERIFY(correio->delivered().isEmpty());
+    }
+
+    // A register's own tables: the name is taken whole from the server's
+    // message, whatever lines follow it.
+    void tableNamesOfRealConstraintMessages()
+    {
+        outra("insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (900, 'Ajuste de teste', 'E')");
+        outra("insert into MOV_ARMAZENA (ID_ARMAZENA, NO_DOCUMENTO, ID_MOTIVO, DT_MOVIMENTO, ID_CLI_FOR) values (900, 1, 900, "
+              "'2024-03-05', 1)");
+        // 7: a reason in use by a stock document.
+        w->Executa([&] { Query::exec(w->IBTransaction, "delete from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = 900"); });
+        QVERIFY2(visto.detalhes.contains("on table \"MOV_ARMAZENA\"\n"), qPrintable(visto.detalhes));
+        QCOMPARE(visto.aviso, QString("Não é possível excluir este item."));
+        QCOMPARE(visto.solucao, QString("Este registro não pode ser excluído porque está sendo usado na tabela de ARMAZENA"));
+        w->IBTransaction.rollback();
+        // 3a: a second record with the key of the first, saved through a dataset.
+        visto = {};
+        DataSet ds(w->IBTransaction, "select * from TAB_MOTIVO_MOV");
+        UpdateSql gravacao;
+        gravacao.insertSql = "insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (:ID_MOTIVO_MOV, :DS_MOTIVO_MOV, :TP_MOV)";
+        ds.setUpdateObject(&gravacao);
+        ds.open();
+        w->Executa([&] {
+            ds.append();
+            ds.fieldByName("ID_MOTIVO_MOV").setValue(900);
+            ds.fieldByName("DS_MOTIVO_MOV").setValue("Repetido");
+            ds.fieldByName("TP_MOV").setValue("E");
+            ds.post();
+        });
+        QVERIFY2(visto.detalhes.contains("on table \"TAB_MOTIVO_MOV\"\nProblematic"), qPrintable(visto.detalhes));
+        QCOMPARE(visto.aviso, QString("Houve violação de chave primária na tabela TAB_MOTIVO_MOV"));
+        QCOMPARE(visto.solucao, TfrmErroSistema::textoReinicio);
+        QVERIFY(encerrado);
+        QCOMPARE(codigoSaida, TfrmErroSistema::CodigoSaidaFatal);
+        ds.cancel();
+        outra("delete from MOV_ARMAZENA where ID_ARMAZENA = 900");
+        outra("delete from TAB_MOTIVO_MOV where ID_MOTIVO_MOV = 900");
     }
 
     void requiredFieldOfADataSet()
@@ -563,7 +634,7 @@ private slots:
     {
         QTest::addColumn<QString>("chave");
         QTest::addColumn<QString>("valor");
-        QTest::addColumn<QString>("mensagem"); // the box shown, none when empty
+        QTest::addColumn<QString>("mensagem"); // the window's line about the report
         QTest::newRow("POP3 login refused") << "senha" << "errada" << "Erro de autenticação no envio do email";
         QTest::newRow("POP3 server unreachable") << "portaPop3" << "closed" << "Erro de autenticação no envio do email";
         QTest::newRow("SMTP server unreachable") << "portaSmtp" << "closed" << "Não foi possível enviar o email para a Orvalen";
@@ -576,7 +647,9 @@ private slots:
         QFETCH(QString, mensagem);
         IniFile(iniPrograma()).writeString("Suporte", chave, valor == "closed" ? QString::number(LoopbackServer::closedPort()) : valor);
         erro("access violation");
-        QCOMPARE(msgs->texts(), QStringList{mensagem});
+        // Said in the window: no message box over it.
+        QCOMPARE(visto.envio, mensagem);
+        QVERIFY(msgs->isEmpty());
         QVERIFY(correio->delivered().isEmpty());
         // The window opens all the same, once, with its texts.
         QVERIFY(visto.mostrado);
@@ -606,14 +679,91 @@ private slots:
                  QString("Motivo do Aviso: \rOcorreu uma falha inesperada e para proteger seus dados, a aplicação precisa ser reiniciada."));
         QCOMPARE(linhasLog().last(), QString("05/03/2024 14:07:09 - Maria Conceição -  -  - Ocorreu uma falha inesperada e para proteger "
                                              "seus dados, a aplicação precisa ser reiniciada."));
-        // Closed: the connection released, the suite's main program ended, then this one.
+        // Closed: the connection released, the suite's main program ended, then
+        // this one, with a status that tells it did not end well.
         QVERIFY(encerrado);
+        QCOMPARE(codigoSaida, TfrmErroSistema::CodigoSaidaFatal);
+        QVERIFY(codigoSaida != 0);
         QVERIFY(!w->IBVeltra.isConnected());
 #ifdef Q_OS_WIN
         QCOMPARE(terminados, QStringList({"orvalenEmpresa4.exe", "orvalenEmpresa.exe"}));
 #else
         QCOMPARE(terminados, QStringList({"orvalenEmpresa4", "orvalenEmpresa"}));
 #endif
+    }
+
+    // A mail server that takes the connection and never answers: the window is
+    // shown and closed at once, the report going on behind it.
+    void theWindowNeverWaitsForTheMailServer_data()
+    {
+        QTest::addColumn<bool>("fechaAntes"); // the window closes before the server gives up
+        QTest::newRow("the line tells the failure") << false;
+        QTest::newRow("closed while sending") << true;
+    }
+    void theWindowNeverWaitsForTheMailServer()
+    {
+        QFETCH(bool, fechaAntes);
+        auto mudo = std::make_unique<QTcpServer>();
+        QVERIFY(mudo->listen(QHostAddress::LocalHost));
+        IniFile(iniPrograma()).writeString("Suporte", "portaPop3", QString::number(mudo->serverPort()));
+        semEsperarEnvio = true;
+        QString linha;
+        bool enviando = false;
+        QString fim;
+        durante = [&](TfrmErroSistema& f) {
+            enviando = f.Enviando();
+            linha = f.lblEnvio->text();
+            if (!fechaAntes) {
+                // The server goes away: the sending fails, and says so in the window.
+                mudo.reset();
+                QTRY_VERIFY_WITH_TIMEOUT(!f.Enviando(), 120000);
+                QCoreApplication::processEvents();
+                fim = f.lblEnvio->text();
+            }
+        };
+        erro("Something else entirely");
+        QVERIFY(visto.mostrado);
+        QVERIFY(enviando);
+        QCOMPARE(linha, TfrmErroSistema::textoEnviando);
+        QCOMPARE(visto.aviso, TfrmErroSistema::textoNaoTratado);
+        if (fechaAntes) {
+            // The window is gone; the report ends on its own when the server does.
+            mudo.reset();
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(120000));
+            QCoreApplication::processEvents();
+        } else {
+            QCOMPARE(fim, TfrmErroSistema::textoFalhaAutenticacao);
+        }
+        QVERIFY(msgs->isEmpty());
+        QVERIFY(correio->delivered().isEmpty());
+    }
+
+    // The real ending, not the tests' stand-in: the modal window's loop and the
+    // program's main loop end, and the main loop returns a non-zero status.
+    void fatalErrorEndsTheMainLoopWithAStatus()
+    {
+        const auto substituto = TfrmErroSistema::encerraAplicacao;
+        const auto mostra = TfrmClassePrincipal::mostraAviso;
+        TfrmErroSistema::encerraAplicacao = [](int codigo) { QCoreApplication::exit(codigo); };
+        TfrmClassePrincipal::mostraAviso = nullptr; // exec(), as the program does
+        bool fechou = false;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                auto* f = qobject_cast<TfrmErroSistema*>(QApplication::activeModalWidget());
+                if (f) {
+                    f->bttFechar->click();
+                    fechou = true;
+                }
+            });
+            erro("Access violation at address 00000000");
+        });
+        const int status = QApplication::exec();
+        TfrmErroSistema::encerraAplicacao = substituto;
+        TfrmClassePrincipal::mostraAviso = mostra;
+        QVERIFY(fechou);
+        QCOMPARE(status, TfrmErroSistema::CodigoSaidaFatal);
+        QVERIFY(!w->IBVeltra.isConnected());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(120000)); // the report ends on its own
     }
 
     void escClosesTheWindow()

@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "common/Relogio.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/db/Query.h"
@@ -28,7 +29,7 @@ class TestPesquisa : public QObject {
 
     std::unique_ptr<TestDatabase> fx;
     std::unique_ptr<Transaction> trans;
-    std::unique_ptr<DataSet> grupos, estados, ds;
+    std::unique_ptr<DataSet> grupos, estados, unidades, ds;
     QStringList erros;
 
     void prepara(const QString& sql = "select * from T_PESQ where 0=0 order by NM")
@@ -39,13 +40,17 @@ class TestPesquisa : public QObject {
         ds->declareField("QT").setDisplayLabel("Quantidade");
         ds->declareField("QT_INT").setDisplayLabel("Volumes");
         ds->declareField("DT").setDisplayLabel("Data");
-        ds->declareField("HR").setDisplayLabel("Hora");
+        ds->declareField("HR").setDisplayLabel("Hora"); // no editor for a time: not offered
+        ds->declareField("DTH").setDisplayLabel("Momento");
+        ds->declareField("CD_UNIDADE").setDisplayLabel("Unidade"); // shown by its lookup of the same caption
         ds->declareField("ID_GRUPO").setDisplayLabel("Código do Grupo"); // keys are never offered
         Field& ativo = ds->declareField("ST_ATIVO");
         ativo.setDisplayLabel("Ativo");
         ativo.setTag(1);
         ds->addLookupField("GRUPO_LK", "ID_GRUPO", grupos.get(), "ID_GRUPO", "NM_GRUPO").setDisplayLabel("Grupo");
         ds->addLookupField("ESTADO_LK", "SG_ESTADO", estados.get(), "SG_ESTADO", "NM_ESTADO").setDisplayLabel("Estado");
+        ds->addLookupField("UNIDADE_LK", "CD_UNIDADE", unidades.get(), "CD_UNIDADE", "NM_UNIDADE").setDisplayLabel("Unidade");
+        ds->addCalculatedField("QT_DOBRO", FieldType::Numeric).setDisplayLabel("Dobro"); // no column: not offered
         ds->open();
     }
     std::unique_ptr<TfrmPesquisa> pesquisa(const QString& mywhere = {})
@@ -104,32 +109,46 @@ private slots:
             Transaction t(fx->db());
             Query::exec(t, "create table T_GRUPO (ID_GRUPO integer not null primary key, NM_GRUPO varchar(30))");
             Query::exec(t, "create table T_ESTADO (SG_ESTADO char(2) not null primary key, NM_ESTADO varchar(30))");
+            Query::exec(t, "create table T_UNIDADE (CD_UNIDADE varchar(3) not null primary key, NM_UNIDADE varchar(30))");
             Query::exec(t, "create table T_PESQ (ID integer not null primary key, NM varchar(30), OBS blob sub_type text,"
-                           " QT numeric(15,2), QT_INT integer, DT date, HR time, ID_GRUPO integer, SG_ESTADO char(2), ST_ATIVO char(1))");
+                           " QT numeric(15,2), QT_INT integer, DT date, HR time, ID_GRUPO integer, SG_ESTADO char(2), ST_ATIVO char(1),"
+                           " DTH timestamp, CD_UNIDADE varchar(3))");
             t.commit();
             Transaction u(fx->db());
             Query::exec(u, "insert into T_GRUPO values (1, 'Ferragens')");
             Query::exec(u, "insert into T_GRUPO values (2, 'Elétricos')");
             Query::exec(u, "insert into T_ESTADO values ('SP', 'São Paulo')");
             Query::exec(u, "insert into T_ESTADO values ('MG', 'Minas Gerais')");
-            Query::exec(u, "insert into T_PESQ values (1, 'ABC Parafusos', 'abrir', 5, 0, '2024-02-01', '08:00', 1, 'SP', 'S')");
-            Query::exec(u, "insert into T_PESQ values (2, 'abrasivo', 'Abrir', 1.5, 3, '2024-02-15', null, 2, 'MG', 'N')");
-            Query::exec(u, "insert into T_PESQ values (3, 'Abraçadeira', 'ab', 7, null, '2024-02-16', null, 1, 'SP', 'S')");
-            Query::exec(u, "insert into T_PESQ values (4, 'D''Ajuda Ferramentas', null, 0, 2, null, null, null, null, 'N')");
-            Query::exec(u, "insert into T_PESQ values (5, 'Xadrez', 'xx', null, 1, '2024-01-31', null, 2, 'MG', 'S')");
+            Query::exec(u, "insert into T_UNIDADE values ('UN', 'Unidade')");
+            Query::exec(u, "insert into T_UNIDADE values ('CX', 'Caixa')");
+            Query::exec(u, "insert into T_PESQ values (1, 'ABC Parafusos', 'abrir', 5, 0, '2024-02-01', '08:00', 1, 'SP', 'S',"
+                           " '2024-02-15 00:00:00', 'UN')");
+            Query::exec(u, "insert into T_PESQ values (2, 'abrasivo', 'Abrir', 1.5, 3, '2024-02-15', null, 2, 'MG', 'N',"
+                           " '2024-02-15 23:59:59', 'CX')");
+            Query::exec(u, "insert into T_PESQ values (3, 'Abraçadeira', 'ab', 7, null, '2024-02-16', null, 1, 'SP', 'S',"
+                           " '2024-02-16 00:00:00', 'UN')");
+            Query::exec(u, "insert into T_PESQ values (4, 'D''Ajuda Ferramentas', null, 0, 2, null, null, null, null, 'N', null, null)");
+            Query::exec(u, "insert into T_PESQ values (5, 'Xadrez', 'xx', null, 1, '2024-01-31', null, 2, 'MG', 'S',"
+                           " '2024-02-14 18:30:00', 'CX')");
             u.commit();
         }
         trans = std::make_unique<Transaction>(fx->db());
         grupos = std::make_unique<DataSet>(*trans, "select * from T_GRUPO order by NM_GRUPO");
         estados = std::make_unique<DataSet>(*trans, "select * from T_ESTADO order by NM_ESTADO");
+        unidades = std::make_unique<DataSet>(*trans, "select * from T_UNIDADE order by NM_UNIDADE");
         grupos->open();
         estados->open();
+        unidades->open();
+        // The program's clock, far from the machine's: default dates come from it.
+        DefineRelogio([] { return QDateTime(QDate(2031, 7, 9), QTime(10, 0)); });
     }
     void cleanupTestCase()
     {
+        DefineRelogio(nullptr);
         ds.reset();
         grupos.reset();
         estados.reset();
+        unidades.reset();
         trans.reset();
         fx.reset();
     }
@@ -148,10 +167,22 @@ private slots:
         QTest::newRow("number 0 to 0") << QStringList{"Volumes=0|0"} << "" << " where  ( QT_INT is Null or QT_INT = 0 )  " << "1,3";
         QTest::newRow("dates sent month first") << QStringList{"Data=01/02/2024|15/02/2024"} << ""
                                                 << " where DT between '02/01/2024' and '02/15/2024' " << "1,2";
-        QTest::newRow("one date") << QStringList{"Data=16/02/2024|"} << "" << " where DT = '02/16/2024' " << "3";
+        QTest::newRow("only the first date: from that day on") << QStringList{"Data=15/02/2024|"} << ""
+                                                               << " where DT >= '02/15/2024' " << "2,3";
+        QTest::newRow("only the last date: up to that day") << QStringList{"Data=|15/02/2024"} << ""
+                                                            << " where DT <= '02/15/2024' " << "1,2,5";
+        // A moment is compared by its whole day.
+        QTest::newRow("date-time, one day") << QStringList{"Momento=15/02/2024|15/02/2024"} << ""
+                                            << " where DTH >= '02/15/2024' and DTH < '02/16/2024' " << "1,2";
+        QTest::newRow("date-time, only the first day") << QStringList{"Momento=15/02/2024|"} << "" << " where DTH >= '02/15/2024' "
+                                                       << "1,2,3";
+        QTest::newRow("date-time, only the last day") << QStringList{"Momento=|15/02/2024"} << "" << " where DTH < '02/16/2024' "
+                                                      << "1,2,5";
+        QTest::newRow("date-time, no day") << QStringList{"Momento=|"} << "" << " where DTH is Null " << "4";
         QTest::newRow("no date") << QStringList{"Data=|"} << "" << " where DT is Null " << "4";
         QTest::newRow("lookup by number key") << QStringList{"Grupo=Ferragens"} << "" << " where ID_GRUPO = 1 " << "1,3";
         QTest::newRow("state key quoted") << QStringList{"Estado=Minas Gerais"} << "" << " where SG_ESTADO = 'MG' " << "2,5";
+        QTest::newRow("any text key quoted") << QStringList{"Unidade=Caixa"} << "" << " where CD_UNIDADE = 'CX' " << "2,5";
         QTest::newRow("lookup without key") << QStringList{"Grupo="} << "" << " where ID_GRUPO is Null " << "4";
         QTest::newRow("flag ticked") << QStringList{"Ativo=S"} << "" << " where ST_ATIVO = 'S' " << "1,3,5";
         QTest::newRow("flag cleared") << QStringList{"Ativo=N"} << "" << " where ST_ATIVO = 'N' " << "2,4";
@@ -189,7 +220,8 @@ private slots:
         QStringList oferecidos;
         for (int i = 0; i < f->cb1->count(); ++i)
             oferecidos << f->cb1->itemText(i);
-        QCOMPARE(oferecidos, QStringList({"Nome", "Observação", "Quantidade", "Volumes", "Data", "Hora", "Ativo", "Grupo", "Estado"}));
+        QCOMPARE(oferecidos, QStringList({"Nome", "Observação", "Quantidade", "Volumes", "Data", "Ativo", "Momento", "Grupo", "Estado",
+                                          "Unidade"}));
         escolhe(f->cb1, "Volumes");
         auto* de = f->findChild<QLineEdit*>("ce1");
         auto* ate = f->findChild<QLineEdit*>("ce1b");
@@ -203,7 +235,8 @@ private slots:
         QCOMPARE(f->findChild<QLineEdit*>("ce2")->text(), QString("0,00"));
         QCOMPARE(f->findChild<QLineEdit*>("ce2")->y(), 66);
         escolhe(f->cb3, "Data");
-        QCOMPARE(f->findChild<QLineEdit*>("de3")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        QCOMPARE(f->findChild<QLineEdit*>("de3")->text(), QString("09/07/2031"));
+        QCOMPARE(f->findChild<QLineEdit*>("de3b")->text(), QString("09/07/2031"));
         QCOMPARE(f->findChild<QLineEdit*>("de3")->y(), 95);
         // Another field in a row replaces the row's editors.
         escolhe(f->cb1, "Ativo");
@@ -230,7 +263,7 @@ private slots:
         QVERIFY(f->findChild<QLineEdit*>("me1"));
         escolhe(f->cb2, "Nome");
         QCOMPARE(f->cb1->currentIndex(), -1);
-        QCOMPARE(f->cb1->count(), 9); // refilled
+        QCOMPARE(f->cb1->count(), 10); // refilled
         QVERIFY(!f->findChild<QLineEdit*>("me1"));
         QVERIFY(f->findChild<QLineEdit*>("me2"));
         QCOMPARE(f->CampoDaLinha(1), nullptr);
@@ -241,10 +274,58 @@ private slots:
     {
         prepara();
         auto f = pesquisa();
+        QCOMPARE(f->cb1->findText("Hora"), -1);
+        QCOMPARE(f->cb1->findText("Dobro"), -1);
+        // Should one reach a row all the same, the user is warned; it is not a system error.
+        RecordingMessages msgs;
+        f->cb1->addItem("Hora");
         escolhe(f->cb1, "Hora");
-        QCOMPARE(erros, QStringList({"Tipo de Campo não encontrado."}));
+        QCOMPARE(msgs.texts(), QStringList({"Tipo de Campo não encontrado."}));
+        QCOMPARE(msgs.last().icon, platform::widgets::Messages::Icon::Warning);
+        QVERIFY(erros.isEmpty());
         QCOMPARE(f->CampoDaLinha(1), nullptr);
         QVERIFY(f->findChildren<QLineEdit*>().isEmpty()); // the row has no editor
+    }
+
+    void aLookupAndItsKeyOfTheSameCaptionAreOneRow()
+    {
+        prepara();
+        auto f = pesquisa();
+        int vezes = 0;
+        for (int i = 0; i < f->cb1->count(); ++i)
+            vezes += f->cb1->itemText(i) == "Unidade";
+        QCOMPARE(vezes, 1);
+        escolhe(f->cb1, "Unidade");
+        QVERIFY(f->findChild<QComboBox*>("lc1")); // the lookup's list of names
+        QCOMPARE(f->CampoDaLinha(1)->fieldName(), QString("UNIDADE_LK"));
+    }
+
+    // The statement is cut at its own clauses: words in a typed value or in a
+    // literal of the select list do not count.
+    void typedClauseWordsDoNotCutTheStatement()
+    {
+        prepara("select T_PESQ.*, 'where' as W from T_PESQ order by NM");
+        auto f = pesquisa();
+        preenche(f.get(), 1, "Nome=a where x order by");
+        QVERIFY(f->bttAplicarClick());
+        QVERIFY(erros.isEmpty());
+        QCOMPARE(ds->sql(), QString("select T_PESQ.*, 'where' as W from T_PESQ  where UPPER(NM) like UPPER('a where x order by%') "));
+        QCOMPARE(ids(), QString());
+        // Sorting the filtered rows keeps the typed value whole.
+        TfrmOrdena o(ds.get(), [this](const QString& m) { erros << m; });
+        escolhe(o.cb1, "Nome");
+        QVERIFY(o.MontaQuery());
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join("; ")));
+        QCOMPARE(ds->sql(),
+                 QString("select T_PESQ.*, 'where' as W from T_PESQ  where UPPER(NM) like UPPER('a where x order by%')  order by NM asc "));
+        // A second filter replaces the first, not the select list.
+        preenche(f.get(), 1, "Nome=ab");
+        QVERIFY(f->bttAplicarClick());
+        QCOMPARE(ds->sql(), QString("select T_PESQ.*, 'where' as W from T_PESQ   where UPPER(NM) like UPPER('ab%') "));
+        QCOMPARE(ids(), QString("1,2,3"));
+        f->bttMostrarTodosClick();
+        QCOMPARE(ds->sql(), QString("select T_PESQ.*, 'where' as W from T_PESQ    where 0=0 "));
+        QCOMPARE(ids(), QString("1,2,3,4,5"));
     }
 
     void valuesThatAreNotNumbersOrDatesAreRefused_data()
