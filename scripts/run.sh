@@ -17,8 +17,10 @@
 #   TMPDIR                  where a run without a display keeps its own files
 #
 # Several runs may start at once: building and laying out the installation is
-# done by one of them at a time; a run without a display has its own virtual
-# display, finds only the windows of the program it started and ends only that.
+# done by one of them at a time; a run without a display works on its own copy
+# of the installation (the embedded engine lets one process open a database
+# file), has its own virtual display, finds only the windows of the program it
+# started and ends only that.
 source "$(dirname "$0")/common.sh"
 
 DEMO="${ORVALEN_DEMO_DIR:-$ROOT/demo}"
@@ -40,7 +42,11 @@ install_copy() {
   mv -f "$tmp" "$2"
 }
 
-# Packages, build and installation: one run at a time.
+# Packages, build and installation: one run at a time (the build folder's lock,
+# then the demo installation's, for runs that share only one of them).
+mkdir -p "$BUILD"
+exec {BUILD_LOCK}>"$BUILD/.run.lock"
+flock "$BUILD_LOCK"
 exec {LOCK}>"$DEMO/.run.lock"
 flock "$LOCK"
 install_packages "${PACKAGES[@]}" zbar-tools
@@ -56,14 +62,22 @@ fi
 install_copy "$BUILD/src/app/orvalenArmazenagem" "$PROGRAM"
 install_copy "$BUILD/src/app/orvalenArmazenagem" "$DEMO/Update/orvalenArmazenagem"
 install_copy "$BUILD/tools/orvalenAtualizador/orvalenAtualizador" "$DEMO/Update/orvalenAtualizador"
-flock -u "$LOCK"
-exec {LOCK}>&-
+
+# Releases both installation locks.
+unlock() {
+  flock -u "$LOCK"
+  flock -u "$BUILD_LOCK"
+  exec {LOCK}>&- {BUILD_LOCK}>&-
+}
 
 if [ "$HEADLESS" = 0 ]; then
+  unlock
   cd "$DEMO/Armazenagem" && exec "$PROGRAM"
 fi
 
-# No display: a virtual one of this run's own, a login typed as a user would, a screenshot.
+# No display: a virtual one of this run's own, a login typed as a user would, a
+# screenshot. The embedded engine opens a database file for one process only,
+# so the run works on its own copy of the installation, taken under the lock.
 RUN="$(mktemp -d "${TMPDIR:-/tmp}/orvalen-run.XXXXXX")"
 XVFB=""
 APP=""
@@ -84,9 +98,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+mkdir -p "$RUN/demo"
+cp -a "$DEMO/Armazenagem" "$DEMO/Dados" "$DEMO/Update" "$RUN/demo/"
+"$TOOL" ini "$RUN/demo/Armazenagem" "$RUN/demo/Dados/ARMAZENAGEM.FDB" >/dev/null
+unlock
 
-# Xvfb takes the first free display number and writes it to descriptor 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$RUN/display" >"$RUN/xvfb.log" 2>&1 &
+# Xvfb takes the first free display number and writes it to descriptor 3 once it
+# accepts clients; -noreset keeps it from resetting (and refusing connections for
+# a moment) when the check below, its first client, disconnects.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$RUN/display" >"$RUN/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 1 100); do
   grep -q '^[0-9][0-9]*$' "$RUN/display" 2>/dev/null && break
@@ -110,8 +130,8 @@ if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
 fi
 echo "Virtual display $DISPLAY"
 
-cd "$DEMO/Armazenagem"
-"$PROGRAM" >"$RUN/program.log" 2>&1 &
+cd "$RUN/demo/Armazenagem"
+./orvalenArmazenagem >"$RUN/program.log" 2>&1 &
 APP=$!
 
 # The first window of this run's program whose title matches.
@@ -124,6 +144,7 @@ wait_window() {
     if ! kill -0 "$APP" 2>/dev/null; then
       echo "the program ended before the window '$1' appeared:" >&2
       cat "$RUN/program.log" >&2
+      kill -0 "$XVFB" 2>/dev/null || { echo "Xvfb ended:" >&2; cat "$RUN/xvfb.log" >&2; }
       return 1
     fi
     id="$(find_window "$1")"
