@@ -3,6 +3,7 @@
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
 #include "common/UnFuncoes.h"
+#include "forms/LayoutIni.h"
 #include "forms/Principal.h"
 #include "forms/TfrmParametros.h"
 #include "platform/data/DataSet.h"
@@ -313,17 +314,16 @@ void TfrmCadastroPadrao::LeCFG(int pagina)
     ini.reload(); // the first-time layout was just written by GravaCFG
     pc->setCurrentIndex(pagina);
     const QString valor = ini.readString(objectName(), pagina == 1 ? QStringLiteral("Tabela") : QStringLiteral("Ficha"));
+    // A damaged value leaves the screen as designed; the next GravaCFG mends it.
+    const std::optional<LayoutTela> layout = LeLayoutTela(valor, pagina == 1);
+    if (!layout)
+        return;
     QWidget* w = JanelaDoForm(this);
-    const int top = RetornaCampo(valor, 1, QStringLiteral(",")).toInt();
-    const int left = RetornaCampo(valor, 2, QStringLiteral(",")).toInt();
-    const int height = RetornaCampo(valor, 3, QStringLiteral(",")).toInt();
-    const int width = RetornaCampo(valor, 4, QStringLiteral(",")).toInt();
-    w->setGeometry(left, top, width, height);
+    w->setGeometry(layout->geometria);
     if (pagina == 1) {
-        const int estado = RetornaCampo(valor, 5, QStringLiteral(",")).toInt();
-        if (estado == 1)
+        if (layout->estado == 1)
             w->showMinimized();
-        else if (estado == 2)
+        else if (layout->estado == 2)
             w->showMaximized();
     }
 }

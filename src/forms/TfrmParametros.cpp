@@ -3,6 +3,7 @@
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
 #include "common/UnFuncoes.h"
+#include "forms/LayoutIni.h"
 #include "forms/Principal.h"
 #include "forms/TfrmCadastroPadrao.h"
 #include "platform/os/System.h"
@@ -123,16 +124,19 @@ void TfrmFormBase::LeCFG()
     const QString valor = ini.readString(objectName(), QStringLiteral("Ficha"));
     if (valor.isEmpty())
         return;
-    const int top = RetornaCampo(valor, 1, QStringLiteral(",")).toInt();
-    const int left = RetornaCampo(valor, 2, QStringLiteral(",")).toInt();
+    // A damaged value leaves the screen as designed; GravaCFG then mends it.
     if (familia_ == Familia::Padrao) {
-        w->move(left, top); // the size stays the design size
+        if (const std::optional<QPoint> posicao = LePosicaoTela(valor))
+            w->move(*posicao); // the size stays the design size
         return;
     }
+    const std::optional<LayoutTela> layout = LeLayoutTela(valor);
+    if (!layout)
+        return;
     const QSize frame = w->size() - size();
-    const int height = std::max(RetornaCampo(valor, 3, QStringLiteral(",")).toInt(), projeto_.height() + frame.height());
-    const int width = std::max(RetornaCampo(valor, 4, QStringLiteral(",")).toInt(), projeto_.width() + frame.width());
-    w->setGeometry(left, top, width, height);
+    const int height = std::max(layout->geometria.height(), projeto_.height() + frame.height());
+    const int width = std::max(layout->geometria.width(), projeto_.width() + frame.width());
+    w->setGeometry(layout->geometria.left(), layout->geometria.top(), width, height);
 }
 
 void TfrmFormBase::GravaCFG()

@@ -1,8 +1,13 @@
 #include "printing/TfrmVisualizaEtiqueta.h"
 
+#include "common/Configuracao.h"
+#include "platform/os/System.h"
 #include "printing/RenderizaEtiqueta.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +20,8 @@ namespace printing {
 
 std::function<void(TfrmVisualizaEtiqueta&)> TfrmVisualizaEtiqueta::executa = [](TfrmVisualizaEtiqueta& d) { d.exec(); };
 
-TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), trabalho_(trabalho), arquivo_(arquivo), porta_(porta),
+TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, ArquivoTrabalho arquivo, QWidget* parent)
+    : QDialog(parent ? parent : QApplication::activeWindow()), trabalho_(trabalho), arquivo_(arquivo),
       imagem_(RenderizaEtiqueta(trabalho))
 {
     setObjectName(QStringLiteral("frmVisualizaEtiqueta"));
@@ -35,16 +40,11 @@ TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, Arquivo
     lblPorta = new QLabel(this);
     lblPorta->setObjectName(QStringLiteral("lblPorta"));
     lblPorta->setWordWrap(true);
-    lblPorta->setText(porta.isEmpty()
-                          ? QStringLiteral("Nenhuma impressora de etiquetas configurada: informe a porta no arquivo INI do programa"
-                                           " (seção [Etiquetas], chave porta).")
-                          : QStringLiteral("Impressora de etiquetas na porta %1.").arg(porta));
     layout->addWidget(lblPorta);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     btnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setEnabled(!porta.isEmpty());
     btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     botoes->addWidget(btnImprimir);
@@ -52,10 +52,52 @@ TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, Arquivo
     layout->addLayout(botoes);
     connect(btnImprimir, &QPushButton::clicked, this, &TfrmVisualizaEtiqueta::btnImprimirClick);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A port written into the program INI while the preview is open enables "&Imprimir".
+    vigia_ = new QFileSystemWatcher(this);
+    connect(vigia_, &QFileSystemWatcher::fileChanged, this, [this] {
+        vigiaIni();
+        AtualizaPorta();
+    });
+    connect(vigia_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        vigiaIni();
+        AtualizaPorta();
+    });
+    vigiaIni();
+    AtualizaPorta();
+}
+
+void TfrmVisualizaEtiqueta::vigiaIni()
+{
+    // The folder too: an INI written by replacing the file, or created only now.
+    const QString ini = platform::os::programIniPath(CaminhoExecutavel());
+    const QString pasta = QFileInfo(ini).absolutePath();
+    if (!vigia_->directories().contains(pasta) && QFileInfo(pasta).isDir())
+        vigia_->addPath(pasta);
+    if (!vigia_->files().contains(ini) && QFileInfo::exists(ini))
+        vigia_->addPath(ini);
+}
+
+void TfrmVisualizaEtiqueta::AtualizaPorta()
+{
+    porta_ = PortaEtiquetas();
+    lblPorta->setText(porta_.isEmpty()
+                          ? QStringLiteral("Nenhuma impressora de etiquetas configurada: informe a porta no arquivo INI do programa"
+                                           " (seção [Etiquetas], chave porta).")
+                          : QStringLiteral("Impressora de etiquetas na porta %1.").arg(porta_));
+    btnImprimir->setEnabled(!porta_.isEmpty());
+}
+
+bool TfrmVisualizaEtiqueta::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        AtualizaPorta();
+    return QDialog::event(e);
 }
 
 void TfrmVisualizaEtiqueta::btnImprimirClick()
 {
+    AtualizaPorta();
     if (porta_.isEmpty())
         return;
     enviado_ = EnviaTrabalho(trabalho_, arquivo_, porta_);
@@ -63,9 +105,9 @@ void TfrmVisualizaEtiqueta::btnImprimirClick()
         accept();
 }
 
-bool TfrmVisualizaEtiqueta::Visualiza(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta)
+bool TfrmVisualizaEtiqueta::Visualiza(const QByteArray& trabalho, ArquivoTrabalho arquivo)
 {
-    TfrmVisualizaEtiqueta d(trabalho, arquivo, porta);
+    TfrmVisualizaEtiqueta d(trabalho, arquivo);
     executa(d);
     return d.enviado();
 }

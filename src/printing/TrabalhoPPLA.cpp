@@ -19,7 +19,14 @@ void TrabalhoPPLA::registro(const QString& cabecalho, const QString& dados)
 {
     if (cabecalho.size() != 15)
         throw std::invalid_argument("label job: a format record header has 15 characters");
-    registros_.append(cabecalho + dados);
+    // A line break inside the data would end the record early and turn the rest
+    // into a printer command; other control characters would be commands too.
+    QString limpos;
+    limpos.reserve(dados.size());
+    for (const QChar c : dados)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            limpos += c;
+    registros_.append(cabecalho + limpos);
 }
 
 QByteArray TrabalhoPPLA::bytes(int copias) const

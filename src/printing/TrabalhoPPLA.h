@@ -26,7 +26,8 @@ public:
     // calor: head heat 0-99 ("H17"); pontoLargura/pontoAltura: dot size 1-9 ("D12").
     TrabalhoPPLA(int calor, int pontoLargura, int pontoAltura);
 
-    // Adds a format record. The header must have 15 characters.
+    // Adds a format record. The header must have 15 characters. Line breaks and
+    // other control characters in the data are removed: each record is one line.
     void registro(const QString& cabecalho, const QString& dados);
 
     // The complete job asking for `copias` copies.

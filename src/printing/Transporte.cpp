@@ -7,10 +7,13 @@
 #include "platform/widgets/Messages.h"
 #include "printing/TfrmVisualizaEtiqueta.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace printing {
 
@@ -18,18 +21,24 @@ namespace {
 
 const QString PrefixoFila = QStringLiteral("lp:");
 
-QString enviaParaFila(const QString& arquivo, const QString& fila)
+std::chrono::milliseconds tempoLimite = std::chrono::seconds(10);
+
+// Hands the job to a print queue through lp, raw, on its standard input.
+QString enviaParaFila(const QByteArray& trabalho, const QString& fila)
 {
     QStringList argumentos;
     if (!fila.isEmpty())
         argumentos << QStringLiteral("-d") << fila;
-    argumentos << QStringLiteral("-o") << QStringLiteral("raw") << arquivo;
+    argumentos << QStringLiteral("-o") << QStringLiteral("raw");
+    const QDeadlineTimer prazo(tempoLimite);
     QProcess lp;
     lp.start(QStringLiteral("lp"), argumentos);
-    if (!lp.waitForStarted())
+    if (!lp.waitForStarted(int(std::max<qint64>(1, prazo.remainingTime()))))
         return QStringLiteral("o comando lp não pôde ser executado");
-    // lp only hands the file to the spooler, which answers at once.
-    if (!lp.waitForFinished(60000)) {
+    lp.write(trabalho);
+    lp.closeWriteChannel();
+    // lp only hands the job to the spooler, which answers at once.
+    if (!lp.waitForFinished(int(std::max<qint64>(1, prazo.remainingTime())))) {
         lp.kill();
         lp.waitForFinished();
         return QStringLiteral("o comando lp não respondeu");
@@ -40,6 +49,12 @@ QString enviaParaFila(const QString& arquivo, const QString& fila)
                                : QStringLiteral("o comando lp terminou com erro: ") + saida;
     }
     return {};
+}
+
+QString segundos(std::chrono::milliseconds tempo)
+{
+    const qint64 s = std::max<qint64>(1, (tempo.count() + 999) / 1000);
+    return s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s);
 }
 
 } // namespace
@@ -54,30 +69,47 @@ QString CaminhoArquivoTrabalho(ArquivoTrabalho arquivo)
     return QFileInfo(CaminhoExecutavel()).absoluteDir().filePath(NomeArquivoTrabalho(arquivo));
 }
 
-QString PortaEtiquetas()
+QString PortaSemConfiguracao()
 {
-    return platform::IniFile(platform::os::programIniPath(CaminhoExecutavel()))
-        .readString(QStringLiteral("Etiquetas"), QStringLiteral("porta"))
-        .trimmed();
+#ifdef Q_OS_WIN
+    return QStringLiteral("LPT1");
+#else
+    return {};
+#endif
 }
 
-QString CopiaParaPorta(const QString& arquivo, const QString& porta)
+QString PortaEtiquetas()
+{
+    const QString porta = platform::IniFile(platform::os::programIniPath(CaminhoExecutavel()))
+                              .readString(QStringLiteral("Etiquetas"), QStringLiteral("porta"))
+                              .trimmed();
+    return porta.isEmpty() ? PortaSemConfiguracao() : porta;
+}
+
+std::chrono::milliseconds TempoLimitePorta()
+{
+    return tempoLimite;
+}
+
+void DefineTempoLimitePorta(std::chrono::milliseconds tempo)
+{
+    tempoLimite = std::max(tempo, std::chrono::milliseconds(1));
+}
+
+QString EnviaParaPorta(const QByteArray& trabalho, const QString& porta)
 {
     if (porta.startsWith(PrefixoFila, Qt::CaseInsensitive))
-        return enviaParaFila(arquivo, porta.mid(PrefixoFila.size()).trimmed());
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("o arquivo da etiqueta não pôde ser lido");
-    const QByteArray dados = f.readAll();
-    f.close();
+        return enviaParaFila(trabalho, porta.mid(PrefixoFila.size()).trimmed());
     QString detalhe;
-    switch (platform::os::writeRawDevice(porta, dados, &detalhe)) {
+    switch (platform::os::writeRawDevice(porta, trabalho, &detalhe, tempoLimite)) {
     case platform::os::DeviceError::None:
         return {};
     case platform::os::DeviceError::CannotOpen:
         return QStringLiteral("a porta não pôde ser aberta: ") + detalhe;
     case platform::os::DeviceError::CannotWrite:
         return QStringLiteral("a gravação na porta falhou: ") + detalhe;
+    case platform::os::DeviceError::TimedOut:
+        return QStringLiteral("a impressora não respondeu em ") + segundos(tempoLimite);
     }
     return {};
 }
@@ -95,7 +127,9 @@ bool EnviaTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QS
                               .arg(QDir::toNativeSeparators(caminho)));
         return false;
     }
-    const QString erro = CopiaParaPorta(caminho, porta);
+    // The job sent is the one built here, never the file read back: another
+    // workstation started from the same folder may have rewritten it meanwhile.
+    const QString erro = EnviaParaPorta(trabalho, porta);
     QFile::remove(caminho);
     if (!erro.isEmpty()) {
         Messages::warning(QStringLiteral("A etiqueta não foi impressa: a porta de etiquetas \"%1\" não aceitou o trabalho (%2).\n"
@@ -111,7 +145,7 @@ bool ImprimeTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, bool v
 {
     const QString porta = PortaEtiquetas();
     if (visualizar || porta.isEmpty())
-        return TfrmVisualizaEtiqueta::Visualiza(trabalho, arquivo, porta);
+        return TfrmVisualizaEtiqueta::Visualiza(trabalho, arquivo);
     return EnviaTrabalho(trabalho, arquivo, porta);
 }
 

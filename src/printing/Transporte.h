@@ -1,22 +1,26 @@
 #pragma once
 
 // How a label job reaches the printer: the job is written to its file in the
-// program's folder, the file's bytes are sent to the label port named in the
-// program INI, and the file is deleted.
+// program's folder, the job (as built in memory, not the file read back) is
+// sent to the label port named in the program INI, and the file is deleted.
 //
 // Program INI, section [Etiquetas], key "porta":
 //   porta=LPT1            Windows: the parallel port (LPT1-LPT9, COM1-COM9 likewise)
 //   porta=/dev/usb/lp0    a device file, written raw (also /dev/lp0, a serial port...)
-//   porta=lp:Argox        a print queue, given the file raw: lp -d Argox -o raw <file>
+//   porta=lp:Argox        a print queue, given the job raw: lp -d Argox -o raw
 //   porta=lp:             the default print queue
-//   (absent or empty)     no label printer: labels are only shown in the preview
+//   (absent or empty)     Windows: LPT1; elsewhere no label printer: labels are
+//                         only shown in the preview
 //
-// A port that refuses the job (it cannot be opened or written, or lp fails) is
+// A port that refuses the job (it cannot be opened or written, or lp fails) or
+// does not take it within the port time-out (a printer that is off) is
 // reported to the user; the job file is deleted all the same. A job file that
 // cannot be written is reported too, and nothing is sent.
 
 #include <QByteArray>
 #include <QString>
+
+#include <chrono>
 
 namespace printing {
 
@@ -29,19 +33,26 @@ QString NomeArquivoTrabalho(ArquivoTrabalho arquivo);
 // The job file's path in the program's folder.
 QString CaminhoArquivoTrabalho(ArquivoTrabalho arquivo);
 
-// The label port of the program INI; empty when none is configured.
+// The port used when the program INI names none: "LPT1" on Windows, none (empty) elsewhere.
+QString PortaSemConfiguracao();
+
+// The label port of the program INI, or PortaSemConfiguracao() when it names none.
 QString PortaEtiquetas();
 
-// Sends a written job file to a port. Empty when the port accepted it;
-// otherwise the reason, in the user's words.
-QString CopiaParaPorta(const QString& arquivo, const QString& porta);
+// How long a port may take to accept a job before it is given up (10 s unless changed).
+std::chrono::milliseconds TempoLimitePorta();
+void DefineTempoLimitePorta(std::chrono::milliseconds tempo);
+
+// Sends a job to a port. Empty when the port accepted it; otherwise the reason,
+// in the user's words.
+QString EnviaParaPorta(const QByteArray& trabalho, const QString& porta);
 
 // Writes the job file, sends it to the port and deletes it; a failure is shown
 // to the user. True when the port accepted the job.
 bool EnviaTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta);
 
-// Prints a job: to the configured port, or into the label preview (from which
-// it can still be sent) when `visualizar` is set or no port is configured.
+// Prints a job: to the label port, or into the label preview (from which it can
+// still be sent once a port is configured) when `visualizar` is set or there is no port.
 // True when the port accepted the job.
 bool ImprimeTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, bool visualizar = false);
 

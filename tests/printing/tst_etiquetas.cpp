@@ -14,6 +14,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <chrono>
+
+#ifndef Q_OS_WIN
+#  include <fcntl.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 using namespace printing;
 using platform::widgets::RecordingMessages;
@@ -136,6 +145,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, t.registro("12110000005001", "x"));
     }
 
+    void lineBreaksInData()
+    {
+        // A line break in a record's data would end the record and make the rest a command.
+        TrabalhoPPLA t(17, 1, 2);
+        t.registro("192200302030300", "Rua A\r\nBloco\n2\r");
+        t.registro("192200302030010", QStringLiteral("x\x02L\ty"));
+        QCOMPARE(t.bytes(), QByteArray("\x02L\r\nH17\r\nD12\r\n192200302030300Rua ABloco2\r\n192200302030010xLy\r\nQ0001\r\nE\r\n"));
+
+        DadosEtiquetaLocal d = localA01();
+        d.CD_LOCAL = "A\n";
+        d.legendaLocal = QString::fromUtf8("Código\r\ndo Local");
+        QCOMPARE(EtiquetaLocal(d), leArquivo(QStringLiteral(ETIQUETAS_FIXTURES "/local_a01.txt")).replace("Codigo do Local", "Codigodo Local"));
+    }
+
     void toTheDevice()
     {
         RecordingMessages msgs;
@@ -193,6 +216,20 @@ private slots:
         QCOMPARE(leArquivo(porta), QByteArray()); // nothing sent
     }
 
+    void withoutPort()
+    {
+        definePorta(QString());
+#ifdef Q_OS_WIN
+        QCOMPARE(PortaEtiquetas(), QString("LPT1")); // the label printer's port, as always
+#else
+        QCOMPARE(PortaEtiquetas(), QString()); // no such port here: the preview instead
+#endif
+        QCOMPARE(PortaEtiquetas(), PortaSemConfiguracao());
+        definePorta(" " + porta + " ");
+        QCOMPARE(PortaEtiquetas(), porta);
+    }
+
+#ifndef Q_OS_WIN
     void previewWithoutPort()
     {
         definePorta(QString());
@@ -203,6 +240,7 @@ private slots:
             QCOMPARE(d.windowTitle(), QString("Visualizar Etiqueta"));
             QCOMPARE(d.trabalho(), EtiquetaLocal(localA01()));
             QVERIFY(!d.btnImprimir->isEnabled());
+            QVERIFY2(d.lblPorta->text().contains(QString::fromUtf8("(seção [Etiquetas], chave porta)")), qPrintable(d.lblPorta->text()));
             QCOMPARE(d.imagem().size(), QSize(812, 480));
             d.btnImprimir->click(); // disabled: sends nothing
         };
@@ -212,6 +250,124 @@ private slots:
         QCOMPARE(leArquivo(porta), QByteArray());
         QVERIFY(!QFile::exists(arquivoTrabalho()));
     }
+
+    void portConfiguredWhilePreviewIsOpen()
+    {
+        definePorta(QString());
+        RecordingMessages msgs;
+        bool aceito = false;
+        TfrmVisualizaEtiqueta::executa = [&](TfrmVisualizaEtiqueta& d) {
+            QVERIFY(!d.btnImprimir->isEnabled());
+            definePorta(porta); // the user writes the port into the program INI
+            QTRY_VERIFY(d.btnImprimir->isEnabled());
+            QVERIFY(d.lblPorta->text().contains(porta));
+            d.btnImprimir->click();
+            aceito = d.result() == QDialog::Accepted;
+        };
+        QVERIFY(ImprimeEtiquetaLocal(localA01()));
+        QVERIFY(aceito);
+        QCOMPARE(msgs.texts(), QStringList{AvisoImpressora()});
+        QCOMPARE(leArquivo(porta), EtiquetaLocal(localA01()));
+        QVERIFY(!QFile::exists(arquivoTrabalho()));
+    }
+
+    // Another workstation started from the same program folder rewrites the job
+    // file while this one sends: the port still gets this workstation's job.
+    void sendsTheJobNotTheFile()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString recebido = bin.filePath("recebido");
+        const QString lp = bin.filePath("lp");
+        {
+            QFile script(lp);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            // A print queue standing in: the other workstation's job lands in the
+            // job file first, then the queue takes its file argument or its input.
+            script.write(QStringLiteral("#!/bin/sh\n"
+                                        "printf 'OUTRA ESTACAO\\r\\n' > '%1'\n"
+                                        "ultimo=''\nfor a in \"$@\"; do ultimo=\"$a\"; done\n"
+                                        "if [ \"$ultimo\" != raw ] && [ -f \"$ultimo\" ]; then cat \"$ultimo\" > '%2'; else cat > '%2'; fi\n")
+                             .arg(arquivoTrabalho(), recebido)
+                             .toLocal8Bit());
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        definePorta("lp:Argox");
+        RecordingMessages msgs;
+        const bool enviado = ImprimeEtiquetaLocal(localA01());
+        qputenv("PATH", path);
+        QVERIFY2(enviado, qPrintable(msgs.texts().join('\n')));
+        QCOMPARE(leArquivo(recebido), EtiquetaLocal(localA01()));
+        QVERIFY(!QFile::exists(arquivoTrabalho())); // written, then deleted as before
+    }
+
+    // A printer port that takes nothing (the printer is off) is given up after
+    // the port time-out with the usual warning; a named pipe nobody reads stands
+    // in for it, one with a reader that never reads for a port that stalls.
+    void stuckPortTimesOut_data()
+    {
+        QTest::addColumn<bool>("comLeitor");
+        QTest::newRow("port never opens") << false;
+        QTest::newRow("port stops taking data") << true;
+    }
+    void stuckPortTimesOut()
+    {
+        QFETCH(bool, comLeitor);
+        const QString fifo = dir.filePath("porta-parada");
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        int leitor = -1;
+        if (comLeitor)
+            leitor = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); // holds the pipe open, reads nothing
+        QVERIFY(!comLeitor || leitor >= 0);
+        definePorta(fifo);
+        const auto antes = TempoLimitePorta();
+        DefineTempoLimitePorta(std::chrono::milliseconds(300));
+        // More than a pipe holds, so that the writer is left waiting when nobody reads.
+        TrabalhoPPLA grande(17, 1, 2);
+        for (int i = 0; i < 4000; ++i)
+            grande.registro("192200300010010", QString(60, QLatin1Char('X')));
+        RecordingMessages msgs;
+        const bool enviado = EnviaTrabalho(comLeitor ? grande.bytes() : EtiquetaLocal(localA01()), ArquivoTrabalho::Etiqueta, fifo);
+        DefineTempoLimitePorta(antes);
+        if (leitor >= 0)
+            ::close(leitor);
+        QFile::remove(fifo);
+        QVERIFY(!enviado);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().icon, Messages::Icon::Warning);
+        QVERIFY2(msgs.last().text.startsWith(QString::fromUtf8("A etiqueta não foi impressa: a porta de etiquetas \"") + fifo + "\""),
+                 qPrintable(msgs.last().text));
+        QVERIFY2(msgs.last().text.contains(QString::fromUtf8("a impressora não respondeu em 1 segundo")), qPrintable(msgs.last().text));
+        QVERIFY(!QFile::exists(arquivoTrabalho()));
+    }
+
+    // A port that is slow to open but then reads gets the whole job.
+    void latePortReceivesTheJob()
+    {
+        const QString fifo = dir.filePath("porta-lenta");
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QByteArray lido;
+        QThread* impressora = QThread::create([&] {
+            QThread::msleep(100);
+            QFile f(fifo);
+            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                lido = f.readAll();
+        });
+        impressora->start();
+        RecordingMessages msgs;
+        const bool enviado = EnviaTrabalho(EtiquetaLocal(localA01()), ArquivoTrabalho::Etiqueta, fifo);
+        QVERIFY(impressora->wait(10000));
+        delete impressora;
+        QFile::remove(fifo);
+        QVERIFY2(enviado, qPrintable(msgs.texts().join('\n')));
+        QCOMPARE(lido, EtiquetaLocal(localA01()));
+    }
+#endif
 
     void previewThenPrint()
     {

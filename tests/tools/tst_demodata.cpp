@@ -4,6 +4,15 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shell/Permissoes.h"
+#include "shipping/TfrmParImprimirEtiquetaVolume.h"
+#include "stock/TelasSimples.h"
+#include "stock/TfrmConfiguracoesGerais.h"
+#include "stock/TfrmLocalArmazenagem.h"
+#include "stock/TfrmMotivoMovimento.h"
+#include "stock/TfrmTipoEstoque.h"
+
+#include <QAbstractButton>
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -11,8 +20,53 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace platform::db;
+
+namespace {
+
+// Every screen of the program that the permission tables know, as the main menu creates it.
+struct TelaPrograma {
+    QString nome;
+    bool cadastro;
+    std::function<QWidget*()> cria;
+};
+
+const std::vector<TelaPrograma>& telasPrograma()
+{
+    static const std::vector<TelaPrograma> telas = {
+        {"frmMotivoMovimento", true, [] { return new TfrmMotivoMovimento(); }},
+        {"frmTipoEstoque", true, [] { return new TfrmTipoEstoque(); }},
+        {"frmLocalArmazenagem", true, [] { return new TfrmLocalArmazenagem(); }},
+        {"frmApresentacaoProduto", true, [] { return new TfrmApresentacaoProduto(); }},
+        {"frmPadraoQualidade", true, [] { return new TfrmPadraoQualidade(); }},
+        {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
+        {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
+    };
+    return telas;
+}
+
+// What the registration records for a screen's components: name, class and caption, in component order.
+QStringList componentesRegistrados(QWidget* tela, bool cadastro)
+{
+    QStringList r;
+    for (QAbstractButton* b : BotoesTela(tela)) {
+        QString descricao = b->text().trimmed();
+        if (descricao.isEmpty() || descricao == "...")
+            descricao = b->toolTip();
+        if (descricao.trimmed().isEmpty())
+            continue;
+        r << b->objectName() + '|' + b->metaObject()->className() + '|' + RetiraCaracteresEspeciais(descricao);
+    }
+    if (cadastro)
+        for (const char* p : {"cpfIncluir|cpfIncluir|Incluir", "cpfAlterar|cpfAlterar|Alterar", "cpfExcluir|cpfExcluir|Excluir",
+                              "cpfConsulta|cpfConsulta|Consulta", "cpfExportaExcel|cpfExportaExcel|Exportar para Excel"})
+            r << QString::fromLatin1(p);
+    return r;
+}
+
+} // namespace
 
 // The demonstration data: what it contains and how it hangs together.
 class TestDemoData : public QObject {
@@ -47,7 +101,8 @@ class TestDemoData : public QObject {
             "CAD_PRODUTO_CODIGO", "CAD_PRODUTO_ESTOQUE", "MOV_DEMANDA_PREVISTA", "TAB_LOCAL_ARMAZENA", "MOV_ARMAZENA",
             "MOV_ARMAZENA_PRO", "MOV_EST_ARMAZENA", "MOV_NF_COMERCIO", "MOV_NF_COMERCIO_ITEM", "MOV_FINANCEIRO",
             "MOV_LOG_CONTROLE", "TAB_MODALIDADE_TRANSPORTE", "MOV_NF_EXPEDICAO", "MOV_EXPEDICAO", "MOV_EMBALAGEM",
-            "MOV_EMBALAGEM_PRODUTO", "SIS_GR_USUARIO", "SIS_USUARIO", "SIS_COMUNICACAO", "TAB_TAREFA"};
+            "MOV_EMBALAGEM_PRODUTO", "SIS_GR_USUARIO", "SIS_USUARIO", "SIS_COMUNICACAO", "TAB_TAREFA", "SIS_FORMULARIO",
+            "SIS_COMPONENTE", "SIS_EVENTO_AUTORIZADO"};
         Transaction t(db);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const char* table : tables) {
@@ -149,6 +204,7 @@ private slots:
         QTest::newRow("orders") << "select count(*) from MOV_NF_COMERCIO where ID_SITUACAO_ORCAMENTO between -6 and -3"
                                 << summary.orders;
         QTest::newRow("users") << "select count(*) from SIS_USUARIO where ID_USUARIO > 0" << summary.users;
+        QTest::newRow("grants") << "select count(*) from SIS_EVENTO_AUTORIZADO" << summary.grants;
     }
 
     void summaryMatchesTables()
@@ -501,9 +557,100 @@ private slots:
                  std::int64_t(0));
         QVERIFY(count("select count(*) from SIS_USUARIO where ID_USUARIO > 0 and ID_GR_USUARIO = -1") > 0);
         QVERIFY(count("select count(*) from SIS_USUARIO where ID_USUARIO > 0 and ID_GR_USUARIO > 0") > 0);
-        // The permission registry is the program's own: its screen registration fills it.
-        QCOMPARE(count("select count(*) from SIS_FORMULARIO"), std::int64_t(0));
-        QCOMPARE(count("select count(*) from SIS_EVENTO_AUTORIZADO"), std::int64_t(0));
+    }
+
+    // The demo registry names exactly the program's screens.
+    void registryNamesTheProgramsScreens()
+    {
+        QStringList demo, programa;
+        for (const demo::Screen& s : demo::screens())
+            demo << s.name;
+        for (const TelaPrograma& t : telasPrograma())
+            programa << t.nome;
+        demo.sort();
+        programa.sort();
+        QCOMPARE(demo, programa);
+        QCOMPARE(count("select count(*) from SIS_FORMULARIO where ID_APLICATIVO = 2"), std::int64_t(programa.size()));
+        QCOMPARE(count("select count(*) from SIS_EVENTO_AUTORIZADO"), std::int64_t(summary.grants));
+    }
+
+    // Every demo group may open every screen and use each of its buttons and
+    // record commands: what the registration finds on the screen is what the demo granted.
+    void demoGroupsMayUseEveryScreen_data()
+    {
+        QTest::addColumn<int>("indice");
+        for (size_t i = 0; i < telasPrograma().size(); ++i)
+            QTest::newRow(qPrintable(telasPrograma()[i].nome)) << int(i);
+    }
+    void demoGroupsMayUseEveryScreen()
+    {
+        QFETCH(int, indice);
+        const TelaPrograma& t = telasPrograma()[size_t(indice)];
+        std::unique_ptr<QWidget> tela(t.cria());
+        QCOMPARE(tela->objectName(), t.nome);
+        const QStringList esperados = componentesRegistrados(tela.get(), t.cadastro);
+        QStringList registrados;
+        for (const Row& r : rows("select c.NM_COMPONENTE, c.NM_CLASSE, c.DS_CAPTION from SIS_COMPONENTE c join SIS_FORMULARIO f"
+                                 " on f.ID_FORM = c.ID_FORM where f.NM_FORM = '" + t.nome + "' and f.ID_APLICATIVO = 2"
+                                 " and c.ST_ATIVO = 'S' order by c.ID_COMPONENTE desc"))
+            registrados << r[0].toString() + '|' + r[1].toString() + '|' + r[2].toString();
+        QCOMPARE(registrados, esperados);
+        QCOMPARE(count("select count(*) from SIS_FORMULARIO where NM_FORM = '" + t.nome + "' and DS_CAPTION = '"
+                       + tela->windowTitle() + "' and ID_APLICATIVO = 2"),
+                 std::int64_t(1));
+
+        const std::vector<Row> grupos = rows("select ID_GR_USUARIO from SIS_GR_USUARIO where ID_GR_USUARIO > 0");
+        QVERIFY(grupos.size() >= 5); // Supervisores and the four demo groups
+        for (const Row& g : grupos) {
+            const int grupo = int(g[0].toInteger());
+            QVERIFY(VerificaUsuario(*trans, grupo, t.nome));
+            for (QAbstractButton* b : BotoesTela(tela.get()))
+                QVERIFY2(TemDireito(*trans, grupo, t.nome, b->objectName()), qPrintable(b->objectName()));
+            if (t.cadastro) {
+                QCOMPARE(LeDireitosRegistro(*trans, grupo, t.nome), DireitosRegistro{});
+                QVERIFY(TemDireito(*trans, grupo, t.nome, cpfConsulta));
+            }
+            // The buttons as the screen enables them for the group.
+            for (QAbstractButton* b : BotoesTela(tela.get()))
+                b->setEnabled(false);
+            PcPermissaoAcesso(*trans, tela.get(), grupo, t.cadastro ? FamiliaTela::Cadastro : FamiliaTela::Processamento);
+            for (QAbstractButton* b : BotoesTela(tela.get()))
+                QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        }
+        // The location register's own buttons are among them.
+        if (t.nome == "frmLocalArmazenagem") {
+            QVERIFY(registrados.contains("btnDuplicar|QPushButton|Duplicar"));
+            QVERIFY(registrados.contains("btnImprimirEtiqueta|QPushButton|Imprimir Etiqueta"));
+        }
+    }
+
+    // The registration user activating each screen later keeps the demo's rows:
+    // same keys, nothing added, nothing left for removal, the grants intact.
+    void registrationKeepsTheDemoRegistry()
+    {
+        TestDatabase d;
+        const demo::Summary s = demo::fill(d.db(), demo::Options{20, 5});
+        Transaction t(d.db());
+        auto chaves = [&] {
+            Query q(t, "select f.NM_FORM, c.NM_COMPONENTE, c.ID_COMPONENTE, f.ID_FORM from SIS_COMPONENTE c join SIS_FORMULARIO f"
+                       " on f.ID_FORM = c.ID_FORM where c.ST_ATIVO = 'S' order by c.ID_COMPONENTE");
+            q.open();
+            QStringList r;
+            while (q.next())
+                r << q.value(0).toString() + '.' + q.value(1).toString() + '=' + q.value(2).toString() + '/' + q.value(3).toString();
+            return r;
+        };
+        const QStringList antes = chaves();
+        QVERIFY(!antes.isEmpty());
+        for (const TelaPrograma& tp : telasPrograma()) {
+            std::unique_ptr<QWidget> tela(tp.cria());
+            QVERIFY(IncluiObjetos(t, UsuarioCadastro, tela.get(), tp.cadastro));
+        }
+        QCOMPARE(chaves(), antes);
+        QCOMPARE(count(t, "select count(*) from SIS_COMPONENTE where ST_ATIVO <> 'S'"), std::int64_t(0));
+        QCOMPARE(count(t, "select count(*) from SIS_FORMULARIO"), std::int64_t(telasPrograma().size()));
+        QCOMPARE(count(t, "select count(*) from SIS_EVENTO_AUTORIZADO"), std::int64_t(s.grants));
+        QVERIFY(s.grants > 0);
     }
 
     void sameSeedGivesSameData()
@@ -564,5 +711,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoData)
+QTEST_MAIN(TestDemoData)
 #include "tst_demodata.moc"

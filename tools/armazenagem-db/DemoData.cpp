@@ -917,17 +917,8 @@ private:
 
     // ----- users -------------------------------------------------------------
 
-    // Users and groups. The permission registry (SIS_FORMULARIO, SIS_COMPONENTE,
-    // SIS_EVENTO_AUTORIZADO) is deliberately left empty: screens and their buttons
-    // are registered by the program itself, with negative identities taken at the
-    // moment the registration user (-2) activates each screen, under the program's
-    // own component names, and grants are made afterwards with the suite's
-    // permission editor. Rows invented here could not match what the registration
-    // later finds by name, would survive it as stale rows (a granted component is
-    // never deleted) and would compete for its identities. So the manager below is
-    // in the administrators' group (-1), which opens every screen without grants,
-    // and the other demo users get their rights once an administrator has run the
-    // registration and granted them.
+    // Users and groups. The manager is in the administrators' group (-1), which
+    // opens every screen without grants; the other groups get their rights below.
     void users()
     {
         int gid = nextKey(t_, "SIS_GR_USUARIO", "ID_GR_USUARIO");
@@ -961,6 +952,50 @@ private:
             *x.slot = id;
             userIds_.push_back(id++);
             ++sum_.users;
+        }
+        permissions();
+    }
+
+    // The screens and their components registered as the program's registration
+    // does it (application 2, negative keys below the lowest one, the same
+    // component names, class names and captions), so that a later registration
+    // finds and keeps them; every component granted to every demo group.
+    void permissions()
+    {
+        const int aplicativo = 2;
+        auto lowest = [&](const char* table, const char* column) {
+            const std::int64_t m = scalar(t_, QStringLiteral("select coalesce(min(%1), 0) from %2")
+                                                  .arg(QString::fromLatin1(column), QString::fromLatin1(table)));
+            return int(std::min<std::int64_t>(m, 0));
+        };
+        int formId = lowest("SIS_FORMULARIO", "ID_FORM");
+        int componentId = lowest("SIS_COMPONENTE", "ID_COMPONENTE");
+        int grantId = nextKey(t_, "SIS_EVENTO_AUTORIZADO", "ID_EVENTO_AUTORIZADO");
+        std::vector<int> groups;
+        {
+            Query q(t_, QStringLiteral("select ID_GR_USUARIO from SIS_GR_USUARIO where ID_GR_USUARIO > 0 order by ID_GR_USUARIO"));
+            q.open();
+            while (q.next())
+                groups.push_back(int(q.value(0).toInteger()));
+        }
+        Insert form(t_, "SIS_FORMULARIO", {"ID_FORM", "NM_FORM", "DS_CAPTION", "ID_APLICATIVO", "ST_MODIFICADO"});
+        Insert component(t_, "SIS_COMPONENTE",
+                         {"ID_COMPONENTE", "ID_FORM", "NM_COMPONENTE", "NM_CLASSE", "DS_CAPTION", "ST_ATIVO", "ST_MODIFICADO"});
+        Insert grant(t_, "SIS_EVENTO_AUTORIZADO", {"ID_EVENTO_AUTORIZADO", "ID_GR_USUARIO", "ID_COMPONENTE"});
+        for (const Screen& screen : screens()) {
+            const int idForm = --formId;
+            form({idForm, screen.name, screen.caption, aplicativo, u("S")});
+            std::vector<ScreenButton> components = screen.buttons;
+            if (screen.registerScreen)
+                components.insert(components.end(), recordPseudoComponents().begin(), recordPseudoComponents().end());
+            for (const ScreenButton& c : components) {
+                const int idComponent = --componentId;
+                component({idComponent, idForm, c.name, c.className, c.caption, u("S"), u("S")});
+                for (int g : groups) {
+                    grant({grantId++, g, idComponent});
+                    ++sum_.grants;
+                }
+            }
         }
     }
 
@@ -2517,6 +2552,36 @@ private:
 };
 
 } // namespace
+
+const std::vector<Screen>& screens()
+{
+    static const std::vector<Screen> list = {
+        {u("frmMotivoMovimento"), u("Motivos de Movimento"), true, {}},
+        {u("frmTipoEstoque"), u("Tipos de Estoque"), true, {}},
+        {u("frmLocalArmazenagem"), u("Locais de Armazenagem"), true,
+         {{u("btnDuplicar"), u("QPushButton"), u("Duplicar")}, {u("btnImprimirEtiqueta"), u("QPushButton"), u("Imprimir Etiqueta")}}},
+        {u("frmApresentacaoProduto"), u("Apresentações do Produto"), true, {}},
+        {u("frmPadraoQualidade"), u("Padrões de Qualidade"), true, {}},
+        {u("frmConfiguracoesGerais"), u("Configurações da Armazenagem"), true, {}},
+        {u("frmParImprimirEtiquetaVolume"), u("Imprimir Etiqueta do Volume"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")},
+          {u("btnVisualizar"), u("QPushButton"), u("Visualizar")}}},
+    };
+    return list;
+}
+
+const std::vector<ScreenButton>& recordPseudoComponents()
+{
+    static const std::vector<ScreenButton> list = {
+        {u("cpfIncluir"), u("cpfIncluir"), u("Incluir")},
+        {u("cpfAlterar"), u("cpfAlterar"), u("Alterar")},
+        {u("cpfExcluir"), u("cpfExcluir"), u("Excluir")},
+        {u("cpfConsulta"), u("cpfConsulta"), u("Consulta")},
+        {u("cpfExportaExcel"), u("cpfExportaExcel"), u("Exportar para Excel")},
+    };
+    return list;
+}
 
 Summary fill(Database& db, const Options& options)
 {
