@@ -343,13 +343,20 @@ void TfrmClassePrincipal::bttMostrarTodosClick()
     ds->close();
     QString sql = ds->sql();
     const qsizetype where = posicao(sql, "where");
-    if (where >= 0)
+    QString ordemPropria; // a statement without a where keeps its own ordering after the condition
+    if (where >= 0) {
         sql = sql.left(where);
+    } else if (const qsizetype ordem = posicao(sql, "order by"); ordem >= 0) {
+        ordemPropria = QLatin1Char(' ') + sql.mid(ordem);
+        sql = sql.left(ordem);
+    }
     sql += QStringLiteral(" where 0=0 ");
     if (!mywhere.isEmpty())
         sql += QStringLiteral(" and ") + mywhere.mid(5);
     if (!myorderby.isEmpty())
         sql += QStringLiteral(" order by ") + myorderby.mid(9);
+    else
+        sql += ordemPropria;
     ds->setSql(sql);
     ds->open();
     TotalRegistros();

@@ -246,6 +246,11 @@ private slots:
                                           << "select * from TAB_MOTIVO_MOV  where 0=0  and TP_MOV = 'E' order by DS_MOTIVO_MOV";
         QTest::newRow("nothing fixed") << "select * from TAB_MOTIVO_MOV where 0=1" << "" << ""
                                        << "select * from TAB_MOTIVO_MOV  where 0=0 ";
+        // The condition goes before the statement's ordering, never after it.
+        QTest::newRow("no where, own ordering") << "select * from TAB_MOTIVO_MOV order by DS_MOTIVO_MOV" << "" << ""
+                                                << "select * from TAB_MOTIVO_MOV  where 0=0  order by DS_MOTIVO_MOV";
+        QTest::newRow("no where, fixed ordering") << "select * from TAB_MOTIVO_MOV order by ID_MOTIVO_MOV" << "" << "order by DS_MOTIVO_MOV"
+                                                  << "select * from TAB_MOTIVO_MOV  where 0=0  order by DS_MOTIVO_MOV";
     }
     void showAllRewritesTheStatement()
     {
