@@ -95,7 +95,9 @@ EOF
   printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$TEST_PASSWORD" \
     | in_private_root isql-fb -q -user SYSDBA "$FB_ROOT/security3.fdb" >/dev/null
 
-  in_private_root /usr/sbin/firebird >"$FB_ROOT/server.log" 2>&1 &
+  # Started directly (not through a function, whose subshell would hold the
+  # process id), so that $! is the server itself.
+  FIREBIRD="$FB_ROOT" FIREBIRD_LOCK="$FB_ROOT/lock" /usr/sbin/firebird >"$FB_ROOT/server.log" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 1 100); do
     port_open "$port" && break
