@@ -90,7 +90,11 @@ EOF
 
   # A security database of its own: a copy of the installed one (readable by
   # root and the firebird group only), whose SYSDBA gets the test password.
-  as_root cat "$system_secdb" >"$FB_ROOT/security3.fdb"
+  if ! as_root cat "$system_secdb" >"$FB_ROOT/security3.fdb"; then
+    echo "warning: $system_secdb cannot be read; the remote tests will be skipped" >&2
+    stop_server
+    return 0
+  fi
   chmod 600 "$FB_ROOT/security3.fdb"
   printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$TEST_PASSWORD" \
     | in_private_root isql-fb -q -user SYSDBA "$FB_ROOT/security3.fdb" >/dev/null
