@@ -8,6 +8,5 @@ int main(int argc, char** argv)
     Aplicacao app(argc, argv);
     // Numbers and dates follow the Brazilian conventions whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    IniciaPrograma();
-    return 0;
+    return IniciaPrograma();
 }
