@@ -178,7 +178,10 @@ QString CausaFalhaConexao(const std::exception& erro, const QString& nomeBanco)
         const QFileInfo arquivo(nomeBanco);
         if (!arquivo.exists())
             return QStringLiteral("O arquivo do banco de dados não foi encontrado.");
-        if (e->hasCode(isc_io_read_err) && arquivo.isFile())
+        // A file shorter than a database's first page: "I/O error during "read"
+        // operation ... File size is less than expected" (no code of its own).
+        if (e->hasCode(isc_io_error) && arquivo.isFile()
+            && e->message().contains(QLatin1String("File size is less than expected"), Qt::CaseInsensitive))
             return QStringLiteral("O arquivo indicado não é um banco de dados.");
     }
     return {};

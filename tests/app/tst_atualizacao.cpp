@@ -732,8 +732,9 @@ void TestAtualizacao::baixaAtualizador()
         QCOMPARE(bytes.size(), corpoAtualizador.size());
         QVERIFY(bytes == corpoAtualizador);
         QVERIFY(QFileInfo(inst.atualizador()).isExecutable());
-        QCOMPARE(QDir(inst.pastaUpdate).entryList(QDir::Files),
-                 (QStringList{QFileInfo(inst.atualizador()).fileName(), inst.nome}));
+        QStringList esperados{QFileInfo(inst.atualizador()).fileName(), inst.nome};
+        esperados.sort();
+        QCOMPARE(QDir(inst.pastaUpdate).entryList(QDir::Files, QDir::Name), esperados);
     } else {
         // Nothing was asked of the plain server: no request reached it, HTTPS or not.
         if (servidor == QLatin1String("{httpHost}"))
@@ -784,10 +785,11 @@ void TestAtualizacao::servidorMudo()
     QVERIFY(inst.configura(QStringLiteral("127.0.0.1:%1").arg(mudo.port()), QStringLiteral("N")));
     QVERIFY(inst.publica(60000));
 
+    platform::db::Database& banco = bancoComum(); // created before the clock starts
     RecordingMessages mensagens;
     QElapsedTimer relogio;
     relogio.start();
-    QCOMPARE(VerificaAtualizacao(bancoComum(), 1), true);
+    QCOMPARE(VerificaAtualizacao(banco, 1), true);
     const qint64 decorrido = relogio.elapsed();
     mudo.stop();
 
