@@ -6,8 +6,11 @@
 // In the folder parameters every "§" stands for a blank. The program name is
 // already the platform's file name of the executable. With @P the updater
 // first waits (up to 60 s) for that process to end; in any case it retries the
-// replacement while the target cannot be replaced (a running executable is
-// locked on Windows), for 60 s or the seconds given with @T.
+// replacement while the target cannot be replaced, for the seconds given with
+// @T or else 60 s on Windows (where a running executable stays locked for a
+// while after the program ends) and 5 s elsewhere (where a running executable
+// can be replaced, so a failure is almost always lasting and the user should
+// not wait a minute for the installed program).
 //
 // The published file is copied to a temporary file in the program folder,
 // which gets the executable permission and the published file's modification
@@ -53,6 +56,11 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
+#ifdef Q_OS_WIN
+constexpr int kRetryMs = 60000;
+#else
+constexpr int kRetryMs = 5000;
+#endif
 constexpr int kRetryPauseMs = 500;
 // Understood by every suite program: the installed version runs and says why.
 const char* const kFailureArgument = "--falha-atualizacao";
@@ -63,7 +71,7 @@ struct Parameters {
     QString programName;    // @A
     qint64 pid = 0;         // @P (optional)
     bool hasPid = false;
-    int retryMs = kWaitMs;  // @T (optional, seconds)
+    int retryMs = kRetryMs; // @T (optional, seconds)
 };
 
 // Where the log may go, in order of preference.
