@@ -13,6 +13,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 namespace {
 QString executavel;
 const QString Servidor = QStringLiteral("IniServidor");
@@ -173,6 +175,13 @@ QString CausaFalhaConexao(const std::exception& erro, const QString& nomeBanco)
             break;
         }
     }
+    // A file the server (or the embedded engine) could not find. The system's own
+    // text follows Firebird's line; the server may run on Linux or Windows.
+    if (e->hasCode(isc_io_open_err)
+        && (e->message().contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive)
+            || e->message().contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive)
+            || e->message().contains(QLatin1String("cannot find the path"), Qt::CaseInsensitive)))
+        return QStringLiteral("O arquivo do banco de dados não foi encontrado.");
     // A local file: missing, or too short to be a database.
     if (!Database::isRemoteName(nomeBanco) && !nomeBanco.isEmpty()) {
         const QFileInfo arquivo(nomeBanco);

@@ -266,22 +266,31 @@ private slots:
         QVERIFY(row("select count(*) from SIS_LOG_LOGIN")[0].integer() == 0);
     }
 
-    void passwordRefusedByTheServer()
+    void causesFromTheServer_data()
     {
-        // The server's refusal of the user or password, as the test server gives it.
+        QTest::addColumn<bool>("senhaErrada");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("password refused") << true << "O usuário ou a senha foram recusados pelo servidor do banco de dados.";
+        QTest::newRow("file missing on the server") << false << "O arquivo do banco de dados não foi encontrado.";
+    }
+    void causesFromTheServer()
+    {
+        // The causes only a server gives, as the test server gives them.
+        QFETCH(bool, senhaErrada);
+        QFETCH(QString, causa);
         const QString host = qEnvironmentVariable("ORVALEN_TEST_SERVER");
         const QString pasta = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
         if (host.isEmpty() || pasta.isEmpty())
             QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
-        const QString nome = host + ":" + pasta + "/login_recusado.fdb";
+        const QString nome = host + ":" + pasta + "/nao_existe_aqui.fdb";
         Database::Options o;
-        o.password = "nao-e-esta";
+        o.password = senhaErrada ? QString("nao-e-esta") : qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
         Database banco(nome, o);
         try {
             banco.open();
-            QFAIL("the server accepted a wrong password");
+            QFAIL("the server opened it");
         } catch (const DatabaseError& e) {
-            QCOMPARE(CausaFalhaConexao(e, nome), QString("O usuário ou a senha foram recusados pelo servidor do banco de dados."));
+            QCOMPARE(CausaFalhaConexao(e, nome), causa);
         }
     }
 
