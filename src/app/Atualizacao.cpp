@@ -54,12 +54,15 @@ QString trocaExtensao(const QString& nome, const QString& extensao)
     return nome.left(nome.size() - info.suffix().size() - 1) + extensao;
 }
 
-net::HttpOptions opcoesHttp()
+QString falhaAtualizacao;
+
+net::HttpOptions opcoesHttp(int tempoLimite)
 {
     net::HttpOptions o;
     // Certificates are verified: what is downloaded is then run. Only the program
     // INI can turn verification off, for an in-house server with its own certificate.
     o.verifyPeer = !ConfiguracaoPrograma().verificacaoCertificadoDesligada();
+    o.timeoutSeconds = tempoLimite;
     return o;
 }
 
@@ -188,7 +191,7 @@ void ProcessaArquivoExec()
 bool SiteDisponivel(const QString& endereco)
 {
     if (endereco.toUpper().startsWith(QLatin1String("HTTPS:")))
-        return net::getOk(endereco, opcoesHttp());
+        return net::getOk(endereco, opcoesHttp(TempoLimiteVerificacaoServidor));
     return UrlRespondeOk(endereco);
 }
 
@@ -198,22 +201,39 @@ bool UrlRespondeOk(const QString& endereco)
     const QString minusc = url.toLower();
     if (!minusc.startsWith(QLatin1String("http://")) && !minusc.startsWith(QLatin1String("https://")))
         url.prepend(QStringLiteral("http://"));
-    const int codigo = net::status(url, opcoesHttp());
+    const int codigo = net::status(url, opcoesHttp(TempoLimiteVerificacaoServidor));
     return codigo == 200 || codigo == 302;
 }
 
 bool BaixaArquivo(const QString& endereco, const QString& arquivo)
 {
-    return net::download(endereco, arquivo, opcoesHttp());
+    return net::download(endereco, arquivo, opcoesHttp(TempoLimiteDownloadParado));
 }
 
 QString EnderecoServidorAtualizacao()
 {
-    const QString servidor = ConfiguracaoPrograma().servidorAtualizacao();
-    const QString https = QStringLiteral("https://") + servidor;
-    if (SiteDisponivel(https))
-        return https;
-    return QStringLiteral("http://") + servidor;
+    const QString https = QStringLiteral("https://") + ConfiguracaoPrograma().servidorAtualizacao();
+    return SiteDisponivel(https) ? https : QString();
+}
+
+void DefineFalhaAtualizacao(const QString& motivo)
+{
+    falhaAtualizacao = motivo;
+}
+
+QString FalhaAtualizacao()
+{
+    return falhaAtualizacao;
+}
+
+void LeArgumentosAtualizacao(const QStringList& argumentos)
+{
+    const int i = argumentos.indexOf(QLatin1String(ArgumentoFalhaAtualizacao));
+    if (i < 0)
+        return;
+    const QString motivo = i + 1 < argumentos.size() ? argumentos.at(i + 1).trimmed() : QString();
+    // The failure counts even when the updater gave no reason.
+    DefineFalhaAtualizacao(motivo.isEmpty() ? QStringLiteral("motivo não informado") : motivo);
 }
 
 void MostraMensagemAviso(const QString& texto, bool confirmar, bool fecharApos5s)
@@ -252,27 +272,39 @@ bool VerificaAtualizacao(db::Database& banco, int modo)
     ProcessaArquivoExec();
 
     const QString atualizadorPublicado = emPasta(Caminhos.pastaAtualizacao, atualizador());
+    bool semAtualizador = false;
     if (!QFileInfo::exists(atualizadorPublicado)) {
         const QString temporario = emPasta(Caminhos.pastaAtualizacao, QStringLiteral("old") + atualizador());
-        if (BaixaArquivo(EnderecoServidorAtualizacao() + CaminhoAtualizador, temporario)) {
+        // Only through HTTPS with a verified certificate: the file is run afterwards,
+        // so a failure is never retried over plain HTTP.
+        const QString endereco = EnderecoServidorAtualizacao();
+        if (!endereco.isEmpty() && BaixaArquivo(endereco + CaminhoAtualizador, temporario)) {
             QFile::remove(atualizadorPublicado);
             QFile::rename(temporario, atualizadorPublicado);
             QFile::remove(temporario);
             QFile(atualizadorPublicado).setPermissions(QFile(atualizadorPublicado).permissions() | QFileDevice::ExeOwner
                                                        | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         } else {
-            // Only OK; the download failing ends the program, so the error icon.
+            // Only OK. The installed version goes on: the update is tried again at the next start.
             widgets::Messages::error(
                 QStringLiteral("Não foi possível baixar o aplicativo para atualização inicial do seu sistema. Tente novamente mais "
                                "tarde ou entre em contato com o suporte técnico da Orvalen."));
             QFile::remove(temporario);
-            return false;
+            semAtualizador = true;
         }
     }
 
     VerificaVersaoBanco(banco);
-    if (modo != 1)
+    if (modo != 1 || semAtualizador)
         return true;
+    if (!falhaAtualizacao.isEmpty()) {
+        // Started by an updater that could not replace the program: the installed
+        // version runs; handing over again would only repeat the failure.
+        widgets::Messages::warning(QStringLiteral("Não foi possível atualizar o aplicativo ") + nome
+                                   + QStringLiteral(". A versão instalada será usada.\n") + falhaAtualizacao);
+        falhaAtualizacao.clear();
+        return true;
+    }
 
     const QString publicado = emPasta(Caminhos.pastaAtualizacao, nome);
     if (!QFileInfo::exists(publicado)) {
@@ -293,10 +325,16 @@ bool VerificaAtualizacao(db::Database& banco, int modo)
     MostraMensagemAviso(QStringLiteral("AVISO: Existe uma nova versão do aplicativo ") + (QFileInfo(nome).suffix().isEmpty() ? nome : semExtensao)
                             + QStringLiteral(". A atualização será feita automaticamente. Aguarde..."),
                         false, true);
-    os::startDetached(atualizadorPublicado,
-                      {QStringLiteral("@F1"), QStringLiteral("@M") + Caminhos.pastaAtualizacaoParam,
-                       QStringLiteral("@E") + Caminhos.pastaProgramaParam, QStringLiteral("@A") + nome},
-                      Caminhos.pastaAtualizacao);
+    if (!os::startDetached(atualizadorPublicado,
+                           {QStringLiteral("@F1"), QStringLiteral("@M") + Caminhos.pastaAtualizacaoParam,
+                            QStringLiteral("@E") + Caminhos.pastaProgramaParam, QStringLiteral("@A") + nome},
+                           Caminhos.pastaAtualizacao)) {
+        // Ending now would leave the user with no program at all.
+        widgets::Messages::warning(QStringLiteral("Não foi possível atualizar o aplicativo ") + nome
+                                   + QStringLiteral(". A versão instalada será usada.\nNão foi possível iniciar ")
+                                   + atualizadorPublicado);
+        return true;
+    }
     encerramento(0);
     return false;
 }

@@ -44,10 +44,29 @@ void ProcessaArquivoExec();
 bool CriaAtalhoDesktop();
 QString PastaDesktop();
 
+// How long a reachability check of the update server may take, in seconds, from
+// connecting to the answer. A server that does not answer costs the start-up no more.
+constexpr int TempoLimiteVerificacaoServidor = 3;
+// How long a download may stall (nothing received) before it is given up, in seconds.
+constexpr int TempoLimiteDownloadParado = 15;
+
+// The update server's HTTPS address when it answers; empty when it does not (or
+// its certificate is refused). Plain HTTP is never offered: what is downloaded
+// is run afterwards, so it must come through a verified connection.
 QString EnderecoServidorAtualizacao();
+// Both answer within TempoLimiteVerificacaoServidor seconds.
 bool SiteDisponivel(const QString& endereco);
 bool UrlRespondeOk(const QString& endereco);
 bool BaixaArquivo(const QString& endereco, const QString& arquivo);
+
+// The updater starts the installed program again with this argument followed by
+// the reason when it could not replace it. That start shows the reason and runs
+// the installed version instead of handing over to the updater again.
+inline constexpr const char* ArgumentoFalhaAtualizacao = "--falha-atualizacao";
+// Reads the program's arguments (without the program name itself).
+void LeArgumentosAtualizacao(const QStringList& argumentos);
+void DefineFalhaAtualizacao(const QString& motivo);
+QString FalhaAtualizacao();
 
 // The notice window: shown without waiting for the user; with fecharApos5s the
 // program waits five seconds and closes it.

@@ -1,5 +1,6 @@
 #include "app/Inicio.h"
 
+#include "app/Atualizacao.h"
 #include "app/TfrmLocalIni.h"
 #include "app/TfrmSplash.h"
 #include "shell/TfrmClassePrincipal.h"
@@ -8,12 +9,20 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int IniciaPrograma()
 {
+    // Started again by an updater that could not replace the program.
+    LeArgumentosAtualizacao(QCoreApplication::arguments().mid(1));
+    // A failed main connection ends the start-up: not a normal end.
+    TfrmClassePrincipal::encerraPrograma = [] { std::exit(1); };
     frmSplash = new TfrmSplash();
     frmSplash->exec();
-    if (frmSplash->encerrar || frmSplash->result() != QDialog::Accepted)
-        return 0; // ended from the login window: no main window, no logoff
+    if (frmSplash->encerrar)
+        return frmSplash->codigoSaida; // ended from the login window: no main window, no logoff
+    if (frmSplash->result() != QDialog::Accepted)
+        return 1;
     frmMenuPrincipal = new TfrmMenuPrincipal();
     frmLocalIni = new TfrmLocalIni();
     dmLookUp = new TdmLookUp(frmMenuPrincipal->IBTransaction, frmMenuPrincipal);

@@ -234,10 +234,15 @@ void TfrmSplash::ConectaBanco()
         IBD_Teste.close();
         ConfiguracaoPrograma().gravaIniServidor(localarquivoiniteste);
         QApplication::restoreOverrideCursor();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         erroconexao = 10;
-        Messages::error(QStringLiteral("Dados do arquivo de inicialização incorreto ou servidor inativo..."));
+        // The standard message, and on a second line the cause when Firebird tells it.
+        QString mensagem = QStringLiteral("Dados do arquivo de inicialização incorreto ou servidor inativo...");
+        const QString causa = CausaFalhaConexao(e, IBD_Teste.databaseName());
+        if (!causa.isEmpty())
+            mensagem += QLatin1Char('\n') + causa;
+        Messages::error(mensagem);
         EncerraPrograma();
         return;
     }
@@ -249,7 +254,7 @@ void TfrmSplash::AbreUsuarios()
 {
     IBQ_EXISTE_USUARIO = std::make_unique<platform::data::DataSet>(IBTransaction1);
     IBQ_EXISTE_USUARIO->setObjectName(QStringLiteral("IBQ_EXISTE_USUARIO"));
-    IBQ_EXISTE_USUARIO->setSql(QStringLiteral("select U.*, G.nm_Gr_usuario\nfrom sis_usuario U\nleft join sis_gr_usuario G on U.id_gr_usuario = G.id_gr_usuario"));
+    IBQ_EXISTE_USUARIO->setSql(QStringLiteral("select U.*, G.nm_Gr_usuario\nfrom sis_usuario U\nleft join sis_gr_usuario G on U.id_gr_usuario = G.id_gr_usuario\norder by U.id_usuario desc"));
     IBQ_EXISTE_USUARIO->open();
 }
 
@@ -309,7 +314,8 @@ void TfrmSplash::PreparaCamposLogin()
     if (reais > 0) {
         mostraCampos();
     } else if (!IBQ_EXISTE_USUARIO->isEmpty()) {
-        // Only built-in users: the first one is filled in.
+        // Only built-in users (ids 0 or below): the first one by key, from 0 down
+        // (the administrator, -1, on a new database), is filled in.
         grupousuario = int(IBQ_EXISTE_USUARIO->fieldByName(QStringLiteral("ID_GR_USUARIO")).asInteger());
         codusuario = int(IBQ_EXISTE_USUARIO->fieldByName(QStringLiteral("ID_USUARIO")).asInteger());
         loginusuario = IBQ_EXISTE_USUARIO->fieldByName(QStringLiteral("NM_ACESSO")).asString();
@@ -479,12 +485,14 @@ void TfrmSplash::btnCancelarClick()
 
 void TfrmSplash::bttSairClick()
 {
-    EncerraPrograma();
+    // The user's own choice: not a failure.
+    EncerraPrograma(0);
 }
 
-void TfrmSplash::EncerraPrograma()
+void TfrmSplash::EncerraPrograma(int codigo)
 {
     encerrar = true;
+    codigoSaida = codigo;
     podeFechar_ = true;
     IBQ_EXISTE_USUARIO.reset();
     IBD_Teste.close();

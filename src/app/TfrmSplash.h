@@ -34,6 +34,8 @@ public:
     bool AlterarSenha = false;
     // True when a step asked for the end of the program (no main window, no logoff).
     bool encerrar = false;
+    // The process exit code when encerrar is set: 0 for Sair, 1 when a start-up step failed.
+    int codigoSaida = 0;
 
     // --- the test connection and its transaction
     platform::db::Database IBD_Teste;
@@ -84,7 +86,7 @@ private:
     // The login checks shared by Entrar and Alterar Senha; false after a counted failure.
     bool ConfereUsuarioSenha();
     void Falha(const QString& mensagem, QWidget* foco);
-    void EncerraPrograma();
+    void EncerraPrograma(int codigo = 1);
     void AbreUsuarios();
 
     std::unique_ptr<platform::data::DataSet> IBQ_EXISTE_USUARIO;

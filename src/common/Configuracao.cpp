@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/widgets/Messages.h"
+
+#include <ibase.h>
+
+#include <algorithm>
 
 namespace {
 QString executavel;
@@ -36,7 +42,11 @@ QString ConfiguracaoPrograma::iniServidor() const
 
 void ConfiguracaoPrograma::gravaIniServidor(const QString& caminho) const
 {
-    platform::IniFile(arquivo_).writeString(Servidor, QStringLiteral("nomearquivo"), caminho);
+    platform::IniFile ini(arquivo_);
+    if (ini.valueExists(Servidor, QStringLiteral("nomearquivo"))
+        && ini.readString(Servidor, QStringLiteral("nomearquivo")) == caminho)
+        return;
+    ini.writeString(Servidor, QStringLiteral("nomearquivo"), caminho);
 }
 
 QString ConfiguracaoPrograma::servidorAtualizacao() const
@@ -119,7 +129,8 @@ QString RetornaPastaDados(const std::function<void()>& encerra)
             encerra();
             return {};
         }
-        return conexao.left(conexao.lastIndexOf(QLatin1Char('/')) + 1);
+        const qsizetype barra = std::max(conexao.lastIndexOf(QLatin1Char('/')), conexao.lastIndexOf(QLatin1Char('\\')));
+        return conexao.left(barra + 1);
     }
     QDir pai = pasta;
     pai.cdUp();
@@ -130,4 +141,74 @@ QString RetornaPastaDados(const std::function<void()>& encerra)
         return {};
     }
     return dados + QLatin1Char('/');
+}
+
+QString CausaFalhaConexao(const std::exception& erro, const QString& nomeBanco)
+{
+    const auto* e = dynamic_cast<const platform::db::DatabaseError*>(&erro);
+    if (!e)
+        return {};
+    using platform::db::Database;
+    // The first code that tells a cause wins; the order is the status vector's.
+    for (const std::intptr_t c : e->codes()) {
+        switch (c) {
+        case isc_already_opened:
+            return QStringLiteral("O banco de dados está aberto por outro programa neste computador.");
+        case isc_no_priv:
+        case isc_read_only_database:
+            // "no permission for read-write access to database ...": the file cannot be written.
+            if (c == isc_read_only_database || e->message().contains(QLatin1String("read-write"), Qt::CaseInsensitive))
+                return QStringLiteral("O arquivo do banco de dados está somente para leitura.");
+            break;
+        case isc_bad_db_format:
+            return QStringLiteral("O arquivo indicado não é um banco de dados.");
+        case isc_login:
+            return QStringLiteral("O usuário ou a senha foram recusados pelo servidor do banco de dados.");
+        case isc_network_error:
+        case isc_net_connect_err:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_unavailable:
+        case isc_conn_lost:
+            return QStringLiteral("O servidor do banco de dados não responde.");
+        default:
+            break;
+        }
+    }
+    // A file the server (or the embedded engine) could not find. The system's own
+    // text follows Firebird's line; the server may run on Linux or Windows.
+    if (e->hasCode(isc_io_open_err)
+        && (e->message().contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive)
+            || e->message().contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive)
+            || e->message().contains(QLatin1String("cannot find the path"), Qt::CaseInsensitive)))
+        return QStringLiteral("O arquivo do banco de dados não foi encontrado.");
+    // A local file: missing, or too short to be a database.
+    if (!Database::isRemoteName(nomeBanco) && !nomeBanco.isEmpty()) {
+        const QFileInfo arquivo(nomeBanco);
+        if (!arquivo.exists())
+            return QStringLiteral("O arquivo do banco de dados não foi encontrado.");
+        // A file shorter than a database's first page: "I/O error during "read"
+        // operation ... File size is less than expected" (no code of its own).
+        if (e->hasCode(isc_io_error) && arquivo.isFile()
+            && e->message().contains(QLatin1String("File size is less than expected"), Qt::CaseInsensitive))
+            return QStringLiteral("O arquivo indicado não é um banco de dados.");
+    }
+    return {};
+}
+
+namespace {
+std::function<bool()> procuraAssistente;
+} // namespace
+
+bool AssistenteEmExecucao()
+{
+    if (procuraAssistente)
+        return procuraAssistente();
+    return platform::os::windowTitledExists(QStringLiteral("Orvalen Assistente"))
+           || platform::os::findProcessNamed(platform::os::executableName(QStringLiteral("orvalenAssistente.exe"))) != 0;
+}
+
+void DefineProcuraAssistente(std::function<bool()> procura)
+{
+    procuraAssistente = std::move(procura);
 }

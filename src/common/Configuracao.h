@@ -35,6 +35,9 @@ public:
 
     // IniServidor/nomearquivo: the connection INI in the shared server folder.
     QString iniServidor() const;
+    // Writes the value only when it differs from the one in the file, so that a
+    // program folder the user cannot write does not stop a start whose INI already
+    // holds it. Throws std::runtime_error when a needed write fails.
     void gravaIniServidor(const QString& caminho) const;
     // Atualizacao/servidor: host name of the update server (default the maker's).
     QString servidorAtualizacao() const;
@@ -68,4 +71,20 @@ QString NomeBanco(const QString& servidor, const QString& path, const QString& n
 // when "orvalenempresa4.exe" is there, else "orvalenempresa.ini"); without a suite
 // INI, the folder "Dados" beside the executable's folder. When neither can be found
 // the message is shown and `encerra` is called; the result is then empty.
+// The path named in the suite INI may be written with backslashes (Windows
+// installations) or slashes; the folder ends at the last of either.
 QString RetornaPastaDados(const std::function<void()>& encerra);
+
+// Why a database could not be opened, in the user's words, when Firebird says
+// it: the file is read-only, the database is open in another program of this
+// computer, the file is not a database (or is missing), the server does not
+// answer, the user or password was refused. Empty when the cause is none of
+// these. nomeBanco is the name that was opened (a local file or "host:path").
+QString CausaFalhaConexao(const std::exception& erro, const QString& nomeBanco);
+
+// Whether the companion assistant already runs on this computer: a window titled
+// "Orvalen Assistente" on the desktop (Windows), or a process of the assistant's
+// executable run by the same user. Tests replace the search.
+bool AssistenteEmExecucao();
+// Replaces the search; an empty function restores the system's.
+void DefineProcuraAssistente(std::function<bool()> procura);

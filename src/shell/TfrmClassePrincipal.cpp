@@ -163,9 +163,9 @@ bool TfrmClassePrincipal::ConectaBanco()
 
 void TfrmClassePrincipal::AbreAssistente(int usuario)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QLatin1String("Orvalen Assistente"))
-            return;
+    // Looked for on the whole computer, not only among this program's windows.
+    if (AssistenteEmExecucao())
+        return;
     const QString assistente = QDir(QFileInfo(CaminhoExecutavel()).absolutePath()).filePath(os::executableName(QStringLiteral("orvalenAssistente.exe")));
     if (QFileInfo::exists(assistente))
         os::startDetached(assistente, {QString::number(usuario)}); // nothing is reported when it cannot start

@@ -264,6 +264,11 @@ private slots:
     void atualizadorSomeAposDownload();
     void baixaAtualizador_data();
     void baixaAtualizador();
+    void baixaAtualizadorModoUm();
+    void servidorMudo();
+    void falhaDoAtualizador_data();
+    void falhaDoAtualizador();
+    void atualizadorNaoInicia();
     void marcadorInstalador_data();
     void marcadorInstalador();
 
@@ -329,6 +334,7 @@ void TestAtualizacao::init()
     servidores.setUpdaterBody(corpoAtualizador);
     servidores.setRemoveBeforeAnswer(QString());
     servidores.clearPaths();
+    DefineFalhaAtualizacao(QString());
 }
 
 void TestAtualizacao::cleanup()
@@ -654,7 +660,8 @@ void TestAtualizacao::atualizadorSomeAposDownload()
     // download ran): the update that is due then cannot start.
     Instalacao inst;
     QVERIFY(inst.prepara());
-    QVERIFY(inst.configura(url("{httpHost}"), QString()));
+    requerTls(QStringLiteral("{httpsHost}"));
+    QVERIFY(inst.configura(url("{httpsHost}"), QStringLiteral("N")));
     QVERIFY(inst.publica(5000));
     servidores.setRemoveBeforeAnswer(inst.temporario());
 
@@ -682,10 +689,12 @@ void TestAtualizacao::baixaAtualizador_data()
     QTest::addColumn<bool>("baixado");
 
     QTest::newRow("https, verification off") << "{httpsHost}" << "N" << true << true;
-    QTest::newRow("https refused, http fallback") << "{httpHost}" << "" << true << true;
+    // What is downloaded is run: a failed HTTPS attempt is never repeated over plain HTTP.
+    QTest::newRow("https refused: no http fallback") << "{httpHost}" << "" << true << false;
+    QTest::newRow("https refused, verification off: no http fallback") << "{httpHost}" << "N" << true << false;
     QTest::newRow("self-signed certificate not trusted") << "{httpsHost}" << "" << true << false;
     QTest::newRow("server unreachable") << "{closedHost}" << "" << true << false;
-    QTest::newRow("server without the updater") << "{httpHost}" << "" << false << false;
+    QTest::newRow("server without the updater") << "{httpsHost}" << "N" << false << false;
 }
 
 void TestAtualizacao::baixaAtualizador()
@@ -703,6 +712,9 @@ void TestAtualizacao::baixaAtualizador()
     if (!servido)
         servidores.setUpdaterBody(QByteArray());
 
+    // An update is due: after a failed download the installed version runs all the same.
+    QVERIFY(inst.publica(60000));
+
     RecordingMessages mensagens;
     QElapsedTimer relogio;
     relogio.start();
@@ -712,24 +724,144 @@ void TestAtualizacao::baixaAtualizador()
     QVERIFY(QFileInfo(inst.pastaUpdate).isDir());
     QVERIFY(!QFileInfo::exists(inst.temporario()));
     QCOMPARE(encerramentos, 0);
+    QCOMPARE(resultado, true);
     if (baixado) {
-        QCOMPARE(resultado, true);
         QVERIFY2(mensagens.isEmpty(), qPrintable(mensagens.texts().join(u'|')));
         QVERIFY(servidores.paths().contains(CaminhoAtualizadorNoServidor));
         const QByteArray bytes = le(inst.atualizador());
         QCOMPARE(bytes.size(), corpoAtualizador.size());
         QVERIFY(bytes == corpoAtualizador);
         QVERIFY(QFileInfo(inst.atualizador()).isExecutable());
-        QCOMPARE(QDir(inst.pastaUpdate).entryList(QDir::Files), QStringList{QFileInfo(inst.atualizador()).fileName()});
+        QStringList esperados{QFileInfo(inst.atualizador()).fileName(), inst.nome};
+        esperados.sort();
+        QCOMPARE(QDir(inst.pastaUpdate).entryList(QDir::Files, QDir::Name), esperados);
     } else {
-        QCOMPARE(resultado, false);
+        // Nothing was asked of the plain server: no request reached it, HTTPS or not.
+        if (servidor == QLatin1String("{httpHost}"))
+            QVERIFY2(servidores.paths().isEmpty(), servidores.paths().join(' ').constData());
+        QVERIFY(!QFileInfo::exists(inst.atualizador()));
         QCOMPARE(mensagens.count(), 1);
         QCOMPARE(mensagens.last().buttons, Buttons::Ok);
         QCOMPARE(mensagens.last().text,
                  QStringLiteral("Não foi possível baixar o aplicativo para atualização inicial do seu sistema. Tente novamente "
                                 "mais tarde ou entre em contato com o suporte técnico da Orvalen."));
-        QVERIFY(QDir(inst.pastaUpdate).isEmpty());
+        QCOMPARE(QDir(inst.pastaUpdate).entryList(QDir::Files), QStringList{inst.nome});
     }
+}
+
+void TestAtualizacao::baixaAtualizadorModoUm()
+{
+    // At the real start (mode 1) with an update due, a failed download shows its
+    // message, hands over to nothing and lets the installed version run.
+    Instalacao inst;
+    QVERIFY(inst.prepara());
+    QVERIFY(inst.configura(url("{httpHost}"), QString()));
+    QVERIFY(inst.publica(60000));
+
+    RecordingMessages mensagens;
+    QCOMPARE(VerificaAtualizacao(bancoComum(), 1), true);
+    QCOMPARE(mensagens.count(), 1);
+    QVERIFY(mensagens.last().text.startsWith(QStringLiteral("Não foi possível baixar o aplicativo")));
+    QVERIFY(servidores.paths().isEmpty());
+    QVERIFY(!QFileInfo::exists(inst.atualizador()));
+    QVERIFY(janelaAviso() == nullptr);
+    QCOMPARE(encerramentos, 0);
+}
+
+void TestAtualizacao::servidorMudo()
+{
+    // A server that accepts the connection and never answers (a hung web server,
+    // a firewall that swallows the packets) costs the start-up the reachability
+    // check's time limit once, and nothing is tried after it.
+    QCOMPARE(TempoLimiteVerificacaoServidor, 3);
+    struct Muda : LoopbackServer::Session {
+        void received(LoopbackServer::Peer&, QByteArray& buffer) override { buffer.clear(); }
+    };
+    LoopbackServer mudo(LoopbackServer::Transport::Plain, [] { return std::make_unique<Muda>(); });
+    QVERIFY(mudo.startAndWait());
+
+    Instalacao inst;
+    QVERIFY(inst.prepara());
+    QVERIFY(inst.configura(QStringLiteral("127.0.0.1:%1").arg(mudo.port()), QStringLiteral("N")));
+    QVERIFY(inst.publica(60000));
+
+    platform::db::Database& banco = bancoComum(); // created before the clock starts
+    RecordingMessages mensagens;
+    QElapsedTimer relogio;
+    relogio.start();
+    QCOMPARE(VerificaAtualizacao(banco, 1), true);
+    const qint64 decorrido = relogio.elapsed();
+    mudo.stop();
+
+    // Generous bound for a loaded machine; without the limit the check waited 30 s and more.
+    QVERIFY2(decorrido < 3 * TempoLimiteVerificacaoServidor * 1000, qPrintable(QString::number(decorrido)));
+    QCOMPARE(mensagens.count(), 1);
+    QVERIFY(mensagens.last().text.startsWith(QStringLiteral("Não foi possível baixar o aplicativo")));
+    QCOMPARE(encerramentos, 0);
+}
+
+void TestAtualizacao::falhaDoAtualizador_data()
+{
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("motivo");
+
+    QTest::newRow("reason given") << QStringList{"--falha-atualizacao", "Não foi possível criar /x/y.tmp: acesso negado"}
+                                  << "Não foi possível criar /x/y.tmp: acesso negado";
+    QTest::newRow("among other arguments") << QStringList{"-a", "--falha-atualizacao", " motivo ", "b"} << "motivo";
+    QTest::newRow("no reason") << QStringList{"--falha-atualizacao"} << "motivo não informado";
+}
+
+void TestAtualizacao::falhaDoAtualizador()
+{
+    // The updater could not replace the program and started the installed one with
+    // the reason: it is shown, and the installed version runs instead of handing
+    // over to the updater again (which would repeat the failure in a loop).
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, motivo);
+
+    Instalacao inst;
+    QVERIFY(inst.prepara());
+    QVERIFY(inst.colocaAtualizador());
+    QVERIFY(inst.publica(60000));
+
+    LeArgumentosAtualizacao(argumentos);
+    QCOMPARE(FalhaAtualizacao(), motivo);
+
+    RecordingMessages mensagens;
+    QCOMPARE(VerificaAtualizacao(bancoComum(), 1), true);
+    QCOMPARE(mensagens.count(), 1);
+    QCOMPARE(mensagens.last().icon, Icon::Warning);
+    QCOMPARE(mensagens.last().text, QStringLiteral("Não foi possível atualizar o aplicativo ") + inst.nome
+                                        + QStringLiteral(". A versão instalada será usada.\n") + motivo);
+    QCOMPARE(encerramentos, 0);
+    QVERIFY(janelaAviso() == nullptr);
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(inst.argumentos()));
+
+    // Without the argument nothing is remembered.
+    LeArgumentosAtualizacao({});
+    QVERIFY(FalhaAtualizacao().isEmpty());
+}
+
+void TestAtualizacao::atualizadorNaoInicia()
+{
+    // The updater is there but cannot be started (no permission to run it): the
+    // program says so and goes on with the installed version instead of ending
+    // with nothing started. Waits the notice's five seconds.
+    Instalacao inst;
+    QVERIFY(inst.prepara());
+    QVERIFY(inst.colocaAtualizador());
+    QVERIFY(QFile::setPermissions(inst.atualizador(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(inst.publica(60000));
+
+    RecordingMessages mensagens;
+    QCOMPARE(VerificaAtualizacao(bancoComum(), 1), true);
+    QCOMPARE(encerramentos, 0);
+    QCOMPARE(mensagens.count(), 1);
+    QCOMPARE(mensagens.last().icon, Icon::Warning);
+    QCOMPARE(mensagens.last().text, QStringLiteral("Não foi possível atualizar o aplicativo ") + inst.nome
+                                        + QStringLiteral(". A versão instalada será usada.\nNão foi possível iniciar ")
+                                        + inst.atualizador());
 }
 
 void TestAtualizacao::marcadorInstalador_data()
@@ -855,10 +987,11 @@ void TestAtualizacao::enderecoServidor_data()
     QTest::addColumn<QString>("verificar");
     QTest::addColumn<QString>("esperado");
 
+    // Only HTTPS is ever offered; no answer over it gives no address at all.
     QTest::newRow("https answers") << "{httpsHost}" << "N" << "https://{httpsHost}";
-    QTest::newRow("https not trusted: http") << "{httpsHost}" << "" << "http://{httpsHost}";
-    QTest::newRow("plain server: http") << "{httpHost}" << "" << "http://{httpHost}";
-    QTest::newRow("unreachable: http") << "{closedHost}" << "N" << "http://{closedHost}";
+    QTest::newRow("https not trusted: none") << "{httpsHost}" << "" << "";
+    QTest::newRow("plain server: none") << "{httpHost}" << "" << "";
+    QTest::newRow("unreachable: none") << "{closedHost}" << "N" << "";
 }
 
 void TestAtualizacao::enderecoServidor()

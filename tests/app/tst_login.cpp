@@ -1,8 +1,10 @@
 #include "support/TestDatabase.h"
 
+#include "app/Inicio.h"
 #include "app/TfrmSplash.h"
 #include "common/Configuracao.h"
 #include "common/Relogio.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/System.h"
@@ -22,6 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::db;
 using platform::IniFile;
@@ -77,6 +84,46 @@ class TestLogin : public QObject {
         w->FormShow();
         return w;
     }
+    // A database file held open by another process through the embedded engine
+    // (isql-fb). Null when isql-fb is not installed.
+    std::unique_ptr<QProcess> seguraBanco(const QString& arquivo)
+    {
+        const QString isql = QStandardPaths::findExecutable("isql-fb");
+        if (isql.isEmpty())
+            return nullptr;
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(isql, {"-q"});
+        if (!p->waitForStarted(10000))
+            return nullptr;
+        p->write(("create database '" + arquivo + "' user 'SYSDBA' default character set ISO8859_1;\n"
+                  "select 'PRONTO' || 'OK' from rdb$database;\n").toUtf8());
+        QByteArray saida;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!saida.contains("PRONTOOK") && relogio.elapsed() < 20000 && p->state() == QProcess::Running) {
+            p->waitForReadyRead(200);
+            saida += p->readAll();
+        }
+        if (!saida.contains("PRONTOOK")) {
+            qWarning("isql-fb: %s", saida.constData());
+            return nullptr;
+        }
+        return p;
+    }
+    static void solta(QProcess& p)
+    {
+        p.write("quit;\n");
+        p.closeWriteChannel();
+        if (!p.waitForFinished(10000))
+            p.kill();
+    }
+    static QString mensagemConexao(const QString& causa)
+    {
+        const QString m = "Dados do arquivo de inicialização incorreto ou servidor inativo...";
+        return causa.isEmpty() ? m : m + "\n" + causa;
+    }
+
     static void entra(TfrmSplash& w, const QString& usuario, const QString& senha)
     {
         w.meUsuario->setText(usuario);
@@ -127,16 +174,28 @@ private slots:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensagem");
+        const QString naoEncontrado = "O arquivo do banco de dados não foi encontrado.";
+        const QString naoBanco = "O arquivo indicado não é um banco de dados.";
         QTest::newRow("no program INI") << "semIni" << "";
-        QTest::newRow("connection INI missing") << "semConexao" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
-        QTest::newRow("database missing") << "semBanco" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
-        QTest::newRow("server down") << "servidorFora" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
-        QTest::newRow("path without its separator") << "semBarra" << "Dados do arquivo de inicialização incorreto ou servidor inativo...";
+        // An empty connection INI names no database: nothing more to say.
+        QTest::newRow("connection INI missing") << "semConexao" << mensagemConexao("");
+        QTest::newRow("database missing") << "semBanco" << mensagemConexao(naoEncontrado);
+        QTest::newRow("server down") << "servidorFora" << mensagemConexao("O servidor do banco de dados não responde.");
+        QTest::newRow("path without its separator") << "semBarra" << mensagemConexao(naoEncontrado);
+        QTest::newRow("read-only database file") << "somenteLeitura"
+                                                 << mensagemConexao("O arquivo do banco de dados está somente para leitura.");
+        QTest::newRow("open in another program (embedded engine)")
+            << "outroPrograma" << mensagemConexao("O banco de dados está aberto por outro programa neste computador.");
+        QTest::newRow("not a database") << "naoBanco" << mensagemConexao(naoBanco);
+        QTest::newRow("short text file") << "texto" << mensagemConexao(naoBanco);
     }
     void startUpFailures()
     {
         QFETCH(QString, caso);
         QFETCH(QString, mensagem);
+        std::unique_ptr<QProcess> outroPrograma;
+        const QString avulso = dados + "/AVULSO.FDB";
+        QFile::remove(avulso);
         if (caso == "semIni")
             escreveIni(QString());
         else if (caso == "semConexao")
@@ -147,6 +206,34 @@ private slots:
             escreveConexao("127.0.0.1/3999", fx->folder() + "/", QFileInfo(fx->path()).fileName());
         else if (caso == "semBarra")
             escreveConexao("", fx->folder(), QFileInfo(fx->path()).fileName());
+        else if (caso == "somenteLeitura") {
+            // A real database whose file is read-only (the engine refuses it for
+            // root too: it checks the file's mode, not only whether open() works).
+            QVERIFY(QFile::copy(fx->path(), avulso));
+            QVERIFY(QFile::setPermissions(avulso, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            escreveConexao("", dados + "/", "AVULSO.FDB");
+        } else if (caso == "outroPrograma") {
+            // Another process holds the database through its own embedded engine.
+            // Both run as SuperServer (Firebird 3's default ServerMode), which opens
+            // the file exclusively: the second process is refused at once with
+            // "Database already opened with engine instance, incompatible with current".
+            outroPrograma = seguraBanco(avulso);
+            if (!outroPrograma)
+                QSKIP("isql-fb is not available to hold the database in another process");
+            escreveConexao("", dados + "/", "AVULSO.FDB");
+        } else if (caso == "naoBanco") {
+            QFile f(avulso);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(64 * 1024, 'x'));
+            f.close();
+            escreveConexao("", dados + "/", "AVULSO.FDB");
+        } else if (caso == "texto") {
+            QFile f(avulso);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Database]\nservidor=\n");
+            f.close();
+            escreveConexao("", dados + "/", "AVULSO.FDB");
+        }
         RecordingMessages msgs;
         bool avisoMostrado = false;
         QTimer fecha;
@@ -162,7 +249,12 @@ private slots:
             fecha.start(10);
         }
         auto w = mostra();
+        if (outroPrograma)
+            solta(*outroPrograma);
+        QFile::setPermissions(avulso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(avulso);
         QVERIFY(w->encerrar);
+        QCOMPARE(w->codigoSaida, 1);
         if (caso == "semIni") {
             QVERIFY(avisoMostrado);
             QVERIFY(msgs.isEmpty());
@@ -172,6 +264,116 @@ private slots:
             QCOMPARE(w->erroconexao, 10);
         }
         QVERIFY(row("select count(*) from SIS_LOG_LOGIN")[0].integer() == 0);
+    }
+
+    void causesFromTheServer_data()
+    {
+        QTest::addColumn<bool>("senhaErrada");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("password refused") << true << "O usuário ou a senha foram recusados pelo servidor do banco de dados.";
+        QTest::newRow("file missing on the server") << false << "O arquivo do banco de dados não foi encontrado.";
+    }
+    void causesFromTheServer()
+    {
+        // The causes only a server gives, as the test server gives them.
+        QFETCH(bool, senhaErrada);
+        QFETCH(QString, causa);
+        const QString host = qEnvironmentVariable("ORVALEN_TEST_SERVER");
+        const QString pasta = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
+        if (host.isEmpty() || pasta.isEmpty())
+            QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
+        const QString nome = host + ":" + pasta + "/nao_existe_aqui.fdb";
+        Database::Options o;
+        o.password = senhaErrada ? QString("nao-e-esta") : qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
+        Database banco(nome, o);
+        try {
+            banco.open();
+            QFAIL("the server opened it");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(CausaFalhaConexao(e, nome), causa);
+        }
+    }
+
+    void exitStatus_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("codigo");
+        QTest::newRow("connection failure") << "falha" << 1;
+        QTest::newRow("Sair on the login window") << "sair" << 0;
+    }
+    void exitStatus()
+    {
+        // The whole start-up as the program entry runs it, modal loop included.
+        QFETCH(QString, caso);
+        QFETCH(int, codigo);
+        if (caso == "falha")
+            escreveConexao("", dados + "/", "NAOEXISTE.FDB");
+        RecordingMessages msgs;
+        QTimer sair;
+        if (caso == "sair") {
+            connect(&sair, &QTimer::timeout, this, [&] {
+                if (frmSplash && frmSplash->bttSair->isEnabled())
+                    frmSplash->bttSair->click();
+            });
+            sair.start(10);
+        }
+        const auto encerraAntes = TfrmClassePrincipal::encerraPrograma;
+        const int resultado = IniciaPrograma();
+        TfrmClassePrincipal::encerraPrograma = encerraAntes;
+        sair.stop();
+        QCOMPARE(resultado, codigo);
+        delete frmSplash;
+        frmSplash = nullptr;
+    }
+
+    void readOnlyProgramFolderStarts()
+    {
+        // A program folder the user cannot write, with a program INI that already
+        // names the connection INI: the start-up reaches the login, and the INI is
+        // not written (not even rewritten with the same value).
+        // Tests run as root in CI, and root ignores a folder's missing write
+        // permission; there the folder is made read-only all the same (enforced
+        // for other users) and the proof is that the INI file was not replaced:
+        // its inode and modification time are unchanged and no file appeared.
+        const QString ini = platform::os::programIniPath(programa);
+        QVERIFY(QFile::setPermissions(pastaPrograma, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        struct Restaura {
+            QString pasta;
+            ~Restaura() { QFile::setPermissions(pasta, QFile::permissions(pasta) | QFileDevice::WriteOwner); }
+        } restaura{pastaPrograma};
+        struct stat antes {};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &antes), 0);
+        const QStringList arquivos = QDir(pastaPrograma).entryList(QDir::Files | QDir::Hidden);
+
+        RecordingMessages msgs;
+        auto w = mostra();
+        QVERIFY(!w->encerrar);
+        QCOMPARE(w->sb->currentMessage(), QString("Identificação do Usuário para Entrar no Sistema"));
+        QVERIFY(w->bttEntrar->isEnabled());
+        struct stat depois {};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &depois), 0);
+        QCOMPARE(depois.st_ino, antes.st_ino);
+        QCOMPARE(depois.st_mtim.tv_sec, antes.st_mtim.tv_sec);
+        QCOMPARE(depois.st_mtim.tv_nsec, antes.st_mtim.tv_nsec);
+        QCOMPARE(QDir(pastaPrograma).entryList(QDir::Files | QDir::Hidden), arquivos);
+    }
+
+    void programIniWrittenOnlyWhenChanged()
+    {
+        const QString ini = platform::os::programIniPath(programa);
+        struct stat antes {};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &antes), 0);
+        ConfiguracaoPrograma().gravaIniServidor(dados + "/Conexao.ini");
+        struct stat depois {};
+        QCOMPARE(::stat(QFile::encodeName(ini).constData(), &depois), 0);
+        QCOMPARE(depois.st_ino, antes.st_ino);
+        ConfiguracaoPrograma().gravaIniServidor(dados + "/Outra.ini");
+        QCOMPARE(ConfiguracaoPrograma().iniServidor(), dados + "/Outra.ini");
+        // An empty value is written too when the key is missing.
+        escreveIni(QString());
+        ConfiguracaoPrograma().gravaIniServidor(QString());
+        QVERIFY(IniFile(ini).valueExists("IniServidor", "nomearquivo"));
     }
 
     void backupReminder_data()
@@ -388,10 +590,18 @@ private slots:
     void onlyBuiltInUsers()
     {
         exec("update SIS_USUARIO set ID_USUARIO = -ID_USUARIO where ID_USUARIO > 0");
+        // Stored after the others, but first by key: a defined row, not the storage order.
+        exec("insert into SIS_USUARIO (ID_USUARIO, ID_GR_USUARIO, NM_USUARIO, NM_ACESSO, DS_SENHA) values (0, 5, 'Sistema', 'SISTEMA', 's')");
         RecordingMessages msgs;
         auto w = mostra();
         QVERIFY(!w->meUsuario->isVisibleTo(w.get()));
         QCOMPARE(w->sb->currentMessage(), QString("Selecione a opção desejada"));
+        QCOMPARE(w->codusuario, 0);
+        QCOMPARE(w->loginusuario, QString("SISTEMA"));
+        QCOMPARE(w->meSenha->text(), QString("s"));
+        exec("delete from SIS_USUARIO where ID_USUARIO = 0");
+        w = mostra();
+        QCOMPARE(w->codusuario, row("select max(ID_USUARIO) from SIS_USUARIO")[0].integer());
         QVERIFY(!w->loginusuario.isEmpty());
         QCOMPARE(w->meUsuario->text(), w->loginusuario);
         w->bttEntrarClick(); // the first built-in user logs in with its stored password
@@ -407,6 +617,7 @@ private slots:
         QTest::addColumn<QString>("esperado");   // relative to the installation; empty: the program ends
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("suite INI names the connection INI") << "ini" << "Sistema/Dados/" << "";
+        QTest::newRow("suite INI path written with backslashes") << "iniBarras" << "Sistema/Dados/" << "";
         QTest::newRow("suite INI names a missing file") << "iniQuebrado" << ""
                                                           << "Não foi encontrado o arquivo de inicialização dentro da pasta Orvalen Rivarud";
         QTest::newRow("no suite INI, Dados beside") << "semIni" << "Sistema/Dados/" << "";
@@ -421,6 +632,8 @@ private slots:
         QFile::remove(suite);
         if (caso == "ini")
             IniFile(suite).writeString("IniServidor", "nomearquivo", dados + "/Conexao.ini");
+        if (caso == "iniBarras")
+            IniFile(suite).writeString("IniServidor", "nomearquivo", QString(dados + "/Conexao.ini").replace('/', '\\'));
         if (caso == "iniQuebrado")
             IniFile(suite).writeString("IniServidor", "nomearquivo", dados + "/Sumiu.ini");
         if (caso == "semDados")
@@ -434,6 +647,61 @@ private slots:
         QCOMPARE(encerrou, !mensagem.isEmpty());
         QCOMPARE(pasta, esperado.isEmpty() ? QString() : dir.filePath(esperado));
         QCOMPARE(msgs.texts(), mensagem.isEmpty() ? QStringList() : QStringList({mensagem}));
+    }
+
+    void assistantStartedOnce_data()
+    {
+        QTest::addColumn<bool>("rodando");
+        QTest::newRow("not running: started") << false;
+        QTest::newRow("already running: not started again") << true;
+    }
+    void assistantStartedOnce()
+    {
+        QFETCH(bool, rodando);
+        const QString assistente = pastaPrograma + "/orvalenAssistente";
+        const QString saida = pastaPrograma + "/assistente.txt";
+        QFile::remove(saida);
+        QFile script(assistente);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\necho \"$@\" > '" + saida + "'\n").toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        DefineProcuraAssistente([rodando] { return rodando; });
+        {
+            TfrmMenuPrincipal principal;
+            principal.AbreAssistente(8);
+        }
+        DefineProcuraAssistente({});
+        if (rodando) {
+            QTest::qWait(500);
+            QVERIFY(!QFile::exists(saida));
+        } else {
+            QTRY_VERIFY(QFile::exists(saida));
+        }
+        QFile::remove(saida);
+        QFile::remove(assistente);
+    }
+
+    void assistantFoundAcrossTheComputer()
+    {
+        // The real search: a process of the assistant's executable, started by
+        // someone else (here a copy of "sleep" under the assistant's name).
+        DefineProcuraAssistente({});
+        QVERIFY(!AssistenteEmExecucao());
+        const QString sleep = QStandardPaths::findExecutable("sleep");
+        if (sleep.isEmpty())
+            QSKIP("no sleep program to stand for the assistant");
+        QTemporaryDir outro;
+        const QString copia = outro.filePath(platform::os::executableName("orvalenAssistente.exe"));
+        QVERIFY(QFile::copy(sleep, copia));
+        QVERIFY(QFile::setPermissions(copia, QFile::permissions(copia) | QFileDevice::ExeOwner));
+        QProcess assistente;
+        assistente.start(copia, {"30"});
+        QVERIFY(assistente.waitForStarted(10000));
+        QTRY_VERIFY(AssistenteEmExecucao());
+        assistente.kill();
+        assistente.waitForFinished(10000);
+        QTRY_VERIFY(!AssistenteEmExecucao());
     }
 
     void keysAndClose()
@@ -452,6 +720,7 @@ private slots:
         auto outra = mostra();
         QTest::keyClick(outra.get(), Qt::Key_Escape);
         QVERIFY(outra->encerrar);
+        QCOMPARE(outra->codigoSaida, 0); // Sair is the user's choice, not a failure
     }
 };
 

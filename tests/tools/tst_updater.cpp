@@ -17,12 +17,12 @@ namespace {
 
 const QString kMarker = QStringLiteral("iniciado.txt");
 
-// The program writes its version and working folder, then renames the marker
-// into place so that the test never reads it half written.
+// The program writes its version, working folder and arguments (one a line),
+// then renames the marker into place so that the test never reads it half written.
 QByteArray programScript(const char* version)
 {
     return QByteArray("#!/bin/sh\n{ echo ") + version
-           + "; pwd; } > " + kMarker.toUtf8() + ".parcial && mv " + kMarker.toUtf8()
+           + "; pwd; for a in \"$@\"; do echo \"$a\"; done; } > " + kMarker.toUtf8() + ".parcial && mv " + kMarker.toUtf8()
            + ".parcial " + kMarker.toUtf8() + "\n";
 }
 
@@ -66,6 +66,8 @@ private slots:
     void replacesAndRestarts();
     void failsWithoutHarm_data();
     void failsWithoutHarm();
+    void cannotWriteStartsInstalled_data();
+    void cannotWriteStartsInstalled();
 };
 
 void TestUpdater::initTestCase()
@@ -170,8 +172,6 @@ void TestUpdater::failsWithoutHarm_data()
     QTest::addColumn<bool>("publish");
     QTest::addColumn<QStringList>("args"); // {M}, {E} stand for the folders
 
-    QTest::newRow("published copy missing")
-        << false << QStringList{"@F1", "@M{M}", "@E{E}", "@AorvalenTeste"};
     QTest::newRow("program folder not given")
         << true << QStringList{"@F1", "@M{M}", "@AorvalenTeste"};
     QTest::newRow("program name not given") << true << QStringList{"@F1", "@M{M}", "@E{E}"};
@@ -180,6 +180,7 @@ void TestUpdater::failsWithoutHarm_data()
     QTest::newRow("bad process id")
         << true << QStringList{"@F1", "@M{M}", "@E{E}", "@AorvalenTeste", "@Pabc"};
     QTest::newRow("stray word") << true << QStringList{"solto", "@F1", "@M{M}", "@E{E}", "@AorvalenTeste"};
+    QTest::newRow("bad retry time") << true << QStringList{"@F1", "@M{M}", "@E{E}", "@AorvalenTeste", "@Tx"};
 }
 
 void TestUpdater::failsWithoutHarm()
@@ -218,14 +219,100 @@ void TestUpdater::failsWithoutHarm()
     QVERIFY(!QFile::exists(programFolder + u'/' + kMarker));
     for (const QString& name : QDir(programFolder).entryList(QDir::Files | QDir::Hidden))
         QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
+}
 
-    // When the program folder was known, the failure is in its log.
-    const QString log = programFolder + QStringLiteral("/orvalenAtualizador.log");
-    if (QTest::currentDataTag() == QByteArray("published copy missing")) {
-        const QByteArray text = readFile(log);
-        QVERIFY2(text.contains("orvalenTeste"), text.constData());
-        QCOMPARE(text.count('\n'), 1);
+void TestUpdater::cannotWriteStartsInstalled_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reasonPart");
+    QTest::addColumn<QString>("logFolder"); // "E": program folder, "M": update folder
+
+    // The temporary copy cannot be created beside the program (a directory of that
+    // name is in the way; unlike a folder without write permission this also holds
+    // for root, who runs the tests in CI).
+    QTest::newRow("temporary file cannot be written") << "blocked" << 4 << "Não foi possível criar" << "E";
+    // The same with the program folder read-only, where permissions are enforced:
+    // the log then goes to the update folder.
+    QTest::newRow("program folder read-only") << "readonly" << 4 << "Não foi possível criar" << "M";
+    QTest::newRow("published copy missing") << "unpublished" << 2 << "Arquivo publicado não encontrado" << "E";
+}
+
+void TestUpdater::cannotWriteStartsInstalled()
+{
+    // An update that cannot be done leaves the installed program as it was and
+    // starts it, with the reason, so that the user is told and can work; the
+    // failure is also in the log.
+    QFETCH(QString, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reasonPart);
+    QFETCH(QString, logFolder);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString updateFolder = tmp.filePath(QStringLiteral("Sistema Orvalen/Update"));
+    const QString programFolder = tmp.filePath(QStringLiteral("Pasta do Programa"));
+    QVERIFY(QDir().mkpath(updateFolder));
+    QVERIFY(QDir().mkpath(programFolder));
+    const QString installed = programFolder + QStringLiteral("/orvalenTeste");
+    const QByteArray oldProgram = programScript("v1");
+    QVERIFY(writeFile(installed, oldProgram, kInstalled));
+    if (fault != QLatin1String("unpublished"))
+        QVERIFY(writeFile(updateFolder + QStringLiteral("/orvalenTeste"), programScript("v2"), kPublished));
+    if (fault == QLatin1String("blocked")) {
+        const QString inTheWay = installed + QStringLiteral(".orvalenAtualizador.tmp");
+        QVERIFY(QDir().mkpath(inTheWay));
+        QVERIFY(writeFile(inTheWay + QStringLiteral("/conteudo"), "x", kInstalled));
     }
+    struct RestoreWrite {
+        QString folder;
+        ~RestoreWrite()
+        {
+            if (!folder.isEmpty())
+                QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        }
+    } restore;
+    if (fault == QLatin1String("readonly")) {
+        QVERIFY(QFile::setPermissions(programFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                         | QFileDevice::ExeUser));
+        restore.folder = programFolder;
+        QFile probe(programFolder + QStringLiteral("/sonda"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QSKIP("permissions are not enforced for this user (root): the blocked row covers it");
+        }
+    }
+
+    QProcess updater;
+    updater.start(QStringLiteral(UPDATER_PATH), {QStringLiteral("@F1"), QStringLiteral("@M") + forUpdater(updateFolder),
+                                                 QStringLiteral("@E") + forUpdater(programFolder),
+                                                 QStringLiteral("@AorvalenTeste"), QStringLiteral("@T1")});
+    QVERIFY(updater.waitForFinished(30000));
+    QCOMPARE(updater.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(updater.exitCode(), exitCode);
+
+    // The installed program is untouched, and started with the reason.
+    QCOMPARE(readFile(installed), oldProgram);
+    QCOMPARE(QFileInfo(installed).lastModified().toMSecsSinceEpoch(), kInstalled.toMSecsSinceEpoch());
+    const QString log = (logFolder == QLatin1String("E") ? programFolder : updateFolder) + QStringLiteral("/orvalenAtualizador.log");
+    const QByteArray text = readFile(log);
+    QVERIFY2(text.contains(reasonPart.toUtf8()), text.constData());
+    QCOMPARE(text.count('\n'), 1);
+
+    // A program in a read-only folder cannot leave its marker there; elsewhere it
+    // shows that the installed version was started with the reason.
+    if (fault != QLatin1String("readonly")) {
+        const QString marker = programFolder + u'/' + kMarker;
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+        const QStringList lines = QString::fromUtf8(readFile(marker)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), QStringLiteral("v1"));
+        QCOMPARE(lines.at(2), QStringLiteral("--falha-atualizacao"));
+        QVERIFY2(lines.at(3).contains(reasonPart), qPrintable(lines.at(3)));
+    }
+    for (const QString& name : QDir(programFolder).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

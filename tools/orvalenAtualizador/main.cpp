@@ -2,12 +2,15 @@
 // copy published in the update folder, then starts the program again.
 //
 // Usage (each parameter is one command-line word, as the programs pass them):
-//   orvalenAtualizador @F1 @M<update folder> @E<program folder> @A<program name> [@P<pid>]
+//   orvalenAtualizador @F1 @M<update folder> @E<program folder> @A<program name> [@P<pid>] [@T<seconds>]
 // In the folder parameters every "§" stands for a blank. The program name is
 // already the platform's file name of the executable. With @P the updater
 // first waits (up to 60 s) for that process to end; in any case it retries the
-// replacement for up to 60 s while the target cannot be replaced (a running
-// executable is locked on Windows).
+// replacement while the target cannot be replaced, for the seconds given with
+// @T or else 60 s on Windows (where a running executable stays locked for a
+// while after the program ends) and 5 s elsewhere (where a running executable
+// can be replaced, so a failure is almost always lasting and the user should
+// not wait a minute for the installed program).
 //
 // The published file is copied to a temporary file in the program folder,
 // which gets the executable permission and the published file's modification
@@ -15,10 +18,16 @@
 // renamed over the program. The program never exists half written: on failure
 // the temporary file is removed and the old program stays.
 //
+// When the program cannot be replaced (published copy missing, program folder
+// not writable, the old program still running), the installed program is
+// started all the same, with the arguments "--falha-atualizacao" and the reason:
+// it tells the user and runs without handing over to the updater again.
+//
 // Exit codes: 0 done and program started; 1 bad parameters; 2 published copy
 // missing; 3 the program did not end; 4 replacement failed; 5 the program could
 // not be started. Every failure is written to stderr and appended to
-// "orvalenAtualizador.log" in the program folder.
+// "orvalenAtualizador.log" in the program folder (in the update folder, or
+// else in the temporary folder, when the program folder cannot be written).
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,7 +56,14 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
+#ifdef Q_OS_WIN
+constexpr int kRetryMs = 60000;
+#else
+constexpr int kRetryMs = 5000;
+#endif
 constexpr int kRetryPauseMs = 500;
+// Understood by every suite program: the installed version runs and says why.
+const char* const kFailureArgument = "--falha-atualizacao";
 
 struct Parameters {
     QString updateFolder;   // @M
@@ -55,9 +71,11 @@ struct Parameters {
     QString programName;    // @A
     qint64 pid = 0;         // @P (optional)
     bool hasPid = false;
+    int retryMs = kRetryMs; // @T (optional, seconds)
 };
 
-QString programFolderForLog;
+// Where the log may go, in order of preference.
+QStringList logFolders;
 
 void report(const QString& message)
 {
@@ -65,11 +83,14 @@ void report(const QString& message)
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u' '
         + message;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    if (programFolderForLog.isEmpty() || !QFileInfo(programFolderForLog).isDir())
-        return;
-    QFile log(QDir(programFolderForLog).filePath(QStringLiteral("orvalenAtualizador.log")));
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write((line + u'\n').toUtf8());
+    for (const QString& folder : logFolders) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        QFile log(QDir(folder).filePath(QStringLiteral("orvalenAtualizador.log")));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append)
+            && log.write((line + u'\n').toUtf8()) == (line + u'\n').toUtf8().size() && log.flush())
+            return;
+    }
 }
 
 // Splits the words into "@X<value>" parameters. A word that does not start a
@@ -105,9 +126,18 @@ bool parse(const QStringList& words, Parameters& p, QString& error)
         }
         p.hasPid = true;
     }
+    if (seen['T']) {
+        bool ok = false;
+        const int seconds = values['T'].trimmed().toInt(&ok);
+        if (!ok || seconds < 0 || seconds > 3600) {
+            error = QStringLiteral("Parâmetro @T inválido: %1").arg(values['T']);
+            return false;
+        }
+        p.retryMs = seconds * 1000;
+    }
     if (p.updateFolder.isEmpty() || p.programFolder.isEmpty() || p.programName.isEmpty()) {
         error = QStringLiteral("Parâmetros esperados: @F1 @M<pasta de atualização> "
-                               "@E<pasta do programa> @A<nome do programa> [@P<processo>]");
+                               "@E<pasta do programa> @A<nome do programa> [@P<processo>] [@T<segundos>]");
         return false;
     }
     return true;
@@ -219,6 +249,17 @@ bool replaceProgram(const QString& source, const QString& target, QString& error
     return true;
 }
 
+// The installed program goes on after a failed update, told why.
+int startInstalled(const QString& target, const QString& programFolder, const QString& reason, int code)
+{
+    if (!QFileInfo(target).isFile()
+        || !QProcess::startDetached(target, {QString::fromLatin1(kFailureArgument), reason}, programFolder)) {
+        report(QStringLiteral("Não foi possível iniciar %1").arg(target));
+        return 5;
+    }
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -233,7 +274,7 @@ int main(int argc, char* argv[])
         report(error);
         return 1;
     }
-    programFolderForLog = p.programFolder;
+    logFolders = {p.programFolder, p.updateFolder, QDir::tempPath()};
 
     const QString source = QDir(p.updateFolder).filePath(p.programName);
     const QString target = QDir(p.programFolder).filePath(p.programName);
@@ -242,11 +283,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!QFileInfo(source).isFile()) {
-        report(QStringLiteral("Arquivo publicado não encontrado: %1").arg(source));
-        return 2;
+        const QString reason = QStringLiteral("Arquivo publicado não encontrado: %1").arg(source);
+        report(reason);
+        return startInstalled(target, p.programFolder, reason, 2);
     }
 
     if (p.hasPid && !waitForEnd(p.pid, kWaitMs)) {
+        // The program is still running: starting a second copy would not help.
         report(QStringLiteral("O programa %1 (processo %2) não terminou em %3 segundos.")
                    .arg(p.programName)
                    .arg(p.pid)
@@ -254,11 +297,12 @@ int main(int argc, char* argv[])
         return 3;
     }
 
-    QDeadlineTimer deadline(kWaitMs);
+    QDeadlineTimer deadline(p.retryMs);
     while (!replaceProgram(source, target, error)) {
         if (deadline.hasExpired()) {
-            report(QStringLiteral("Falha na atualização de %1: %2").arg(target, error));
-            return 4;
+            const QString reason = QStringLiteral("Falha na atualização de %1: %2").arg(target, error);
+            report(reason);
+            return startInstalled(target, p.programFolder, reason, 4);
         }
         QThread::msleep(kRetryPauseMs);
     }

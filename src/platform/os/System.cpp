@@ -420,6 +420,61 @@ qint64 terminateFirstProcessNamed(const QString& name)
 #endif
 }
 
+qint64 findProcessNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+#ifdef Q_OS_WIN
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof(entry);
+    const DWORD self = GetCurrentProcessId();
+    qint64 found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID != self
+            && QString::fromWCharArray(entry.szExeFile).compare(name, Qt::CaseInsensitive) == 0) {
+            found = entry.th32ProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+#elif defined(Q_OS_LINUX)
+    const qint64 self = qint64(::getpid());
+    const uint user = uint(::getuid());
+    QList<qint64> pids;
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = e.toLongLong(&ok);
+        if (ok && pid > 0 && pid != self && pid <= qint64(INT_MAX))
+            pids << pid;
+    }
+    std::sort(pids.begin(), pids.end());
+    for (qint64 pid : pids) {
+        const QString id = QString::number(pid);
+        if (QFileInfo(QStringLiteral("/proc/") + id).ownerId() != user)
+            continue;
+        if (processExecutableName(id) == name && processRunning(pid))
+            return pid;
+    }
+    return 0;
+#else
+    return 0; // no process list on this system
+#endif
+}
+
+bool windowTitledExists(const QString& title)
+{
+#ifdef Q_OS_WIN
+    return FindWindowW(nullptr, reinterpret_cast<LPCWSTR>(title.utf16())) != nullptr;
+#else
+    Q_UNUSED(title);
+    return false;
+#endif
+}
+
 QImage captureScreen()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

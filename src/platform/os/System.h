@@ -80,6 +80,17 @@ bool waitForProcessEnd(qint64 pid, int timeoutMs);
 // found or it could not be ended.
 qint64 terminateFirstProcessNamed(const QString& name);
 
+// The id of the first running process, other than the caller, whose executable
+// file name is exactly `name` (compared as terminateFirstProcessNamed does) and
+// that runs as the same user as the caller (Windows: any user the caller may
+// see in the process snapshot). 0 when there is none or no process list.
+qint64 findProcessNamed(const QString& name);
+
+// True when a top-level window with exactly this title exists on the desktop,
+// whichever program owns it. Only Windows keeps such a list for every program;
+// elsewhere the answer is always false.
+bool windowTitledExists(const QString& title);
+
 // The whole primary screen (0, 0, width, height) as an image. A null image when
 // there is no GUI application, no screen, or the platform cannot grab it.
 QImage captureScreen();
