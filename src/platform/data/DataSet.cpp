@@ -1573,6 +1573,7 @@ void DataSet::applyUpdates()
     db::Query::exec(*transaction_, QStringLiteral("RELEASE SAVEPOINT DATASET_APPLY"));
     *pending_ = Pending();
     lastPost_ = LastPost();
+    emit updatesApplied();
 }
 
 void DataSet::rollbackApply(int conflictRow)

@@ -234,6 +234,7 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    void updatesApplied(); // applyUpdates() wrote the pending changes
 
 protected:
     // MemDataSet opens without a statement.
