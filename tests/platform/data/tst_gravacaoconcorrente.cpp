@@ -340,6 +340,29 @@ private slots:
         QVERIFY(!e.ds->updatesPending());
     }
 
+    void withoutCacheTheConflictRefusesThePost()
+    {
+        Estacao e = estacao(&local->db());
+        e.ds->setCachedUpdates(false);
+        QVERIFY(e.ds->locate("ID", {3}));
+        e.ds->edit();
+        e.ds->fieldByName("TP").setValue("X");
+        {
+            Transaction outra(*localOutra);
+            Query::exec(outra, "update T_REG set TP = 'Y', DS = 'De fora' where ID = 3");
+            outra.commit();
+        }
+        QVERIFY_THROWS_EXCEPTION(UpdateConflict, e.ds->post());
+        QCOMPARE(e.ds->state(), DataSetState::Edit);
+        QCOMPARE(e.ds->fieldByName("TP").asString(), QString("X"));
+        QCOMPARE(e.ds->fieldByName("DS").asString(), QString("De fora"));
+        e.ds->post();
+        e.tr->commitRetaining();
+        const QList<Value> r = linha(local->db(), 3);
+        QCOMPARE(r.at(0).text(), QString("De fora"));
+        QCOMPARE(r.at(1).text(), QString("X"));
+    }
+
     void aStatementOfAnotherShapeIsRunAsWritten()
     {
         // A modify statement with an assignment that is not "COLUMN = :COLUMN" writes as before.
