@@ -222,11 +222,17 @@ void TfrmClassePrincipal::Salva(DataSet* ds)
         if (!tabela.isEmpty())
             ds->field(0).setValue(AdicionaID(tabela, chave));
     }
+    // A save the database refuses leaves the record in edit with what was typed
+    // (the dataset reopens it), so that F3 tries it again and nothing is left pending.
     ds->post();
     for (int tentativa = 0;; ++tentativa) {
         try {
             ds->applyUpdates();
             break;
+        } catch (const platform::data::UpdateConflict& e) {
+            // Someone else changed the same data meanwhile: nothing was written.
+            Messages::warning(e.message());
+            throw platform::Abort();
         } catch (const DatabaseError& e) {
             // Another workstation took the same key a moment ago: the next one is tried.
             if (!novo || tabela.isEmpty() || e.kind() != DatabaseError::Kind::UniqueViolation || tentativa >= 20)

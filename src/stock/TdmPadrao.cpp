@@ -69,6 +69,7 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
          QStringLiteral("LOGO_EMPRESA"), QStringLiteral("NO_CNPJCPF"), QStringLiteral("ST_USAR_ENTER"), QStringLiteral("ST_CONFIRMA_SAIR"),
          QStringLiteral("ST_LOGIN_USUARIO_WINDOWS"), QStringLiteral("ST_PESQUISA_EXATA_PESSOA")});
     IBQ_CadastroParametro = cadastro(this, transacao, "IBQ_CadastroParametro", QStringLiteral("select * from tab_parametro"), IBU_CadastroParametro);
+    connect(IBQ_CadastroParametro, &DataSet::updatesApplied, this, &TdmPadrao::LegendasAlteradas);
     legendas(IBQ_CadastroParametro, {{"NM_LOCAL_ARM", "Local"}, {"NM_DIVISAO_ARM", "Divisão"}, {"NM_SUB_DIVISAO_ARM", "Sub-Divisão"},
                                      {"NM_LOTE_PRODUTO", "Lote"}, {"NM_PADRAO_PRODUTO", "Padrão"}, {"NM_GRUPO_PRODUTO", "Grupo do Produto"},
                                      {"DS_APRESENTACAO", "Apresentação"}});

@@ -43,6 +43,11 @@ public:
     // How many other options of list 51 (not `id`) hold `valor` in `coluna`.
     int ContaOpcaoRepetida(std::int64_t id, const QString& coluna, const QString& valor);
 
+signals:
+    // The settings row was written (captions among them): screens showing captions
+    // apply them again. Delivered queued, after the save has committed.
+    void LegendasAlteradas();
+
 private:
     platform::db::Transaction& transacao_;
 };

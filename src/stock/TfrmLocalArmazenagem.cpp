@@ -76,6 +76,9 @@ TfrmLocalArmazenagem::TfrmLocalArmazenagem(QWidget* parent) : TfrmCadastroPadrao
     setObjectName(QStringLiteral("frmLocalArmazenagem"));
     setWindowTitle(QStringLiteral("Locais de Armazenagem"));
     DataSet* ds = dmPadrao ? dmPadrao->IBQ_LocalArmazenagem : nullptr;
+    // Captions changed in the settings screen show at once.
+    if (dmPadrao)
+        connect(dmPadrao, &TdmPadrao::LegendasAlteradas, this, &TfrmLocalArmazenagem::AplicaLegendas, Qt::QueuedConnection);
     NomeDataSet = ds;
     if (ds && dmLookUp && !ds->findField(QStringLiteral("lkTipoEstoque"))) {
         ds->addLookupField(QStringLiteral("lkTipoEstoque"), QStringLiteral("ID_TP_ESTOQUE"), dmLookUp->IBQ_TipoEstoque,
@@ -178,26 +181,35 @@ TfrmLocalArmazenagem::TfrmLocalArmazenagem(QWidget* parent) : TfrmCadastroPadrao
     resize(560, 470);
 }
 
+void TfrmLocalArmazenagem::AplicaLegendas()
+{
+    // The installation's words for the address levels; an empty one gives the screen's
+    // own back (also after a caption was cleared while the program ran), on the label,
+    // the grid title and the field (which the filter and sort dialogs show).
+    DataSet* ds = NomeDataSet;
+    if (!ds || !ds->transaction())
+        return;
+    QLabel* rotulos[3] = {lblCodigoLocal, lblCodigoDivisao, lblSubDivisao};
+    const char* campos[3] = {"CD_LOCAL", "CD_DIVISAO", "CD_SUB_DIVISAO"};
+    const QString padroes[3] = {QStringLiteral("Código do Local"), QStringLiteral("Código da Divisão"), QStringLiteral("Código da Sub-Divisão")};
+    QString legendas[3] = {padroes[0], padroes[1], padroes[2]};
+    platform::db::Query q(*ds->transaction(), QStringLiteral(" select NM_LOCAL_ARM, NM_DIVISAO_ARM, NM_SUB_DIVISAO_ARM from tab_parametro"));
+    q.open();
+    if (q.next())
+        for (int i = 0; i < 3; ++i)
+            if (const QString legenda = q.value(i).toString(); !legenda.trimmed().isEmpty())
+                legendas[i] = legenda;
+    q.close();
+    for (int i = 0; i < 3; ++i) {
+        rotulos[i]->setText(legendas[i]);
+        ds->declareField(QString::fromLatin1(campos[i])).setDisplayLabel(legendas[i]);
+        DBGrid1->setColumnTitle(DBGrid1->columnOfField(QString::fromLatin1(campos[i])), legendas[i]);
+    }
+}
+
 void TfrmLocalArmazenagem::FormShow()
 {
-    // The installation's words for the address levels; an empty one keeps the screen's own.
-    DataSet* ds = NomeDataSet;
-    if (ds && ds->transaction()) {
-        platform::db::Query q(*ds->transaction(), QStringLiteral(" select NM_LOCAL_ARM, NM_DIVISAO_ARM, NM_SUB_DIVISAO_ARM from tab_parametro"));
-        q.open();
-        if (q.next()) {
-            QLabel* rotulos[3] = {lblCodigoLocal, lblCodigoDivisao, lblSubDivisao};
-            const char* campos[3] = {"CD_LOCAL", "CD_DIVISAO", "CD_SUB_DIVISAO"};
-            for (int i = 0; i < 3; ++i) {
-                const QString legenda = q.value(i).toString();
-                if (legenda.trimmed().isEmpty())
-                    continue;
-                rotulos[i]->setText(legenda);
-                ds->declareField(QString::fromLatin1(campos[i])).setDisplayLabel(legenda);
-                DBGrid1->setColumnTitle(DBGrid1->columnOfField(QString::fromLatin1(campos[i])), legenda);
-            }
-        }
-    }
+    AplicaLegendas();
     TfrmCadastroPadrao::FormShow();
 }
 

@@ -29,6 +29,8 @@ public:
 
     void FormShow() override;
     void FormActivate() override;
+    // The configured captions of the three address levels, or the screen's own.
+    void AplicaLegendas();
     // Leaving a dimension: the maximum volume when all three are above zero.
     void CalculaVolume();
     void btnDuplicarClick();

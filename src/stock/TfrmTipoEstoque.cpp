@@ -31,6 +31,9 @@ TfrmTipoEstoque::TfrmTipoEstoque(QWidget* parent) : TfrmCadastroPadrao(parent)
     setObjectName(QStringLiteral("frmTipoEstoque"));
     setWindowTitle(QStringLiteral("Tipos de Estoque"));
     NomeDataSet = dmPadrao ? dmPadrao->IBQ_TipoEstoque : nullptr;
+    // Captions changed in the settings screen show at once.
+    if (dmPadrao)
+        connect(dmPadrao, &TdmPadrao::LegendasAlteradas, this, &TfrmTipoEstoque::AplicaLegendas, Qt::QueuedConnection);
 
     auto* ficha = new QFormLayout(tsFicha);
     edtDescricao = new DBEdit(tsFicha);
@@ -60,7 +63,13 @@ TfrmTipoEstoque::TfrmTipoEstoque(QWidget* parent) : TfrmCadastroPadrao(parent)
 
 void TfrmTipoEstoque::FormShow()
 {
-    // The captions follow the installation's words, read when the screen is shown.
+    AplicaLegendas();
+    TfrmCadastroPadrao::FormShow();
+}
+
+void TfrmTipoEstoque::AplicaLegendas()
+{
+    // The captions follow the installation's words (the defaults for an empty one).
     const QString P = BuscaLegendaParametro(QStringLiteral("DS_APRESENTACAO"));
     const QString L = BuscaLegendaParametro(QStringLiteral("NM_LOTE_PRODUTO"));
     ckbMultiApres->setText(QStringLiteral("Um Local pode ter diversos(as) ") + P);
@@ -83,5 +92,4 @@ void TfrmTipoEstoque::FormShow()
     }
     for (DBCheckBox* c : {ckbMultiApres, ckbMultiProduto, ckbMultiLote, ckbMultiLocal, ckbDisponivelVenda})
         c->repaint();
-    TfrmCadastroPadrao::FormShow();
 }

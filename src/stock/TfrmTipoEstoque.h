@@ -15,6 +15,8 @@ class TfrmTipoEstoque : public TfrmCadastroPadrao {
 public:
     explicit TfrmTipoEstoque(QWidget* parent = nullptr);
     void FormShow() override;
+    // The configured captions (presentation, lot) on the check boxes, grid titles and fields.
+    void AplicaLegendas();
     platform::widgets::DBEdit* edtDescricao;
     platform::widgets::DBCheckBox *ckbMultiApres, *ckbMultiProduto, *ckbMultiLote, *ckbMultiLocal, *ckbDisponivelVenda;
     platform::widgets::DBGrid* DBGrid1;

@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -278,6 +279,58 @@ private slots:
         QCOMPARE(conta("select count(*) from TAB_PARAMETRO where NM_DIVISAO_ARM = 'Prateleira'"), 1);
         QCOMPARE(conta("select count(*) from TAB_PARAMETRO"), 1);
         outra("update TAB_PARAMETRO set NM_LOCAL_ARM = null, NM_DIVISAO_ARM = null");
+    }
+
+    void theSettingsScreenWritesOnlyWhatItChanged()
+    {
+        outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'N', NM_LOCAL_ARM = null, NM_LOTE_PRODUTO = null");
+        w->ConfiguraesGerais1Click();
+        auto* tela = ativa<TfrmConfiguracoesGerais>();
+        QVERIFY(tela);
+        // Another workstation changes another caption after this screen read the row.
+        outra("update TAB_PARAMETRO set NM_LOTE_PRODUTO = 'Safra'");
+        QTest::keyClicks(tela->edtLocal, "Rua");
+        w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+        QVERIFY(avisos.isEmpty());
+        QCOMPARE(conta("select count(*) from TAB_PARAMETRO where NM_LOCAL_ARM = 'Rua' and NM_LOTE_PRODUTO = 'Safra'"), 1);
+        fecha();
+        outra("update TAB_PARAMETRO set NM_LOCAL_ARM = null, NM_LOTE_PRODUTO = null");
+    }
+
+    void aClearedCaptionGivesTheDefaultBackAtOnce()
+    {
+        outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'N', NM_LOCAL_ARM = 'Corredor'");
+        auto fechaTudo = qScopeGuard([this] { fecha(); });
+        w->LocaisdeArmazenagem1Click();
+        auto* locais = ativa<TfrmLocalArmazenagem>();
+        QVERIFY(locais);
+        QMdiSubWindow* subLocais = w->mdi->activeSubWindow();
+        QCOMPARE(locais->lblCodigoLocal->text(), QString("Corredor"));
+        // The caption is cleared in the settings screen while the locations stay open.
+        w->ConfiguraesGerais1Click();
+        auto* config = ativa<TfrmConfiguracoesGerais>();
+        QVERIFY(config);
+        QCOMPARE(config->edtLocal->text(), QString("Corredor"));
+        config->edtLocal->setFocus();
+        config->edtLocal->selectAll();
+        QTest::keyClick(config->edtLocal, Qt::Key_Backspace);
+        w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+        QCOMPARE(conta("select count(*) from TAB_PARAMETRO where NM_LOCAL_ARM is null"), 1);
+        // The open locations screen shows the default at once: label, grid title and field.
+        QCoreApplication::processEvents();
+        w->mdi->setActiveSubWindow(subLocais);
+        QVERIFY(ativa<TfrmLocalArmazenagem>() == locais);
+        QCOMPARE(locais->lblCodigoLocal->text(), QString("Código do Local"));
+        QCOMPARE(locais->DBGrid1->columnTitle(3), QString("Código do Local"));
+        QCOMPARE(locais->dsPadrao->dataSet()->fieldByName("CD_LOCAL").displayLabel(), QString("Código do Local"));
+        fecha();
+        // And on a screen opened afresh.
+        w->LocaisdeArmazenagem1Click();
+        locais = ativa<TfrmLocalArmazenagem>();
+        QVERIFY(locais);
+        QCOMPARE(locais->lblCodigoLocal->text(), QString("Código do Local"));
+        QCOMPARE(locais->dsPadrao->dataSet()->fieldByName("CD_LOCAL").displayLabel(), QString("Código do Local"));
+        fecha();
     }
 
     void locationsTakeTheConfiguredCaptions()

@@ -298,6 +298,96 @@ private slots:
         QVERIFY(w->bttPrimeiro->isEnabled());
     }
 
+    void aColumnChangedElsewhereMeanwhileIsAWarning()
+    {
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {2}));
+        ds->edit();
+        ds->fieldByName("DS_MOTIVO_MOV").setValue("Desta estação");
+        // Another workstation saves the same record after this one read it.
+        outra("update TAB_MOTIVO_MOV set DS_MOTIVO_MOV = 'Da outra estação', TP_MOV = 'S' where ID_MOTIVO_MOV = 2");
+        RecordingMessages msgs;
+        bool janela = false;
+        TfrmClassePrincipal::mostraAviso = [&](TfrmErroSistema& f) {
+            janela = true;
+            f.close();
+        };
+        w->bttSalvar->setEnabled(true);
+        w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+        QVERIFY(!janela);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.last().text, QString("Este registro foi alterado por outro usuário. Confira os dados e salve novamente."));
+        QCOMPARE(conta("ID_MOTIVO_MOV = 2 and DS_MOTIVO_MOV = 'Da outra estação'"), 1); // nothing written
+        QCOMPARE(ds->state(), DataSetState::Edit);
+        QCOMPARE(ds->fieldByName("DS_MOTIVO_MOV").asString(), QString("Desta estação"));
+        QCOMPARE(ds->fieldByName("TP_MOV").asString(), QString("S")); // the other user's value
+        // Checked and saved again: written.
+        w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+        TfrmClassePrincipal::mostraAviso = nullptr;
+        QVERIFY(!janela);
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QCOMPARE(conta("ID_MOTIVO_MOV = 2 and DS_MOTIVO_MOV = 'Desta estação' and TP_MOV = 'S'"), 1);
+    }
+
+    void aSaveRefusedByALockStaysOnScreen_data()
+    {
+        QTest::addColumn<bool>("desiste");
+        QTest::newRow("saved again after the other commits") << false;
+        QTest::newRow("given up, another record saved") << true;
+    }
+    void aSaveRefusedByALockStaysOnScreen()
+    {
+        QFETCH(bool, desiste);
+        outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'S'");
+        // Another workstation holds record 2 (changed, not committed yet).
+        auto db = fx->attachAgain();
+        Transaction segura(*db);
+        Query::exec(segura, "update TAB_MOTIVO_MOV set TP_MOV = 'S' where ID_MOTIVO_MOV = 2");
+
+        QVERIFY(ds->locate("ID_MOTIVO_MOV", {2}));
+        const int onde = ds->recNo();
+        ds->edit();
+        ds->fieldByName("DS_MOTIVO_MOV").setValue("Recusado");
+        QString aviso;
+        TfrmClassePrincipal::mostraAviso = [&](TfrmErroSistema& f) {
+            f.show();
+            aviso = f.mmErro->toPlainText();
+            f.close();
+        };
+        RecordingMessages msgs;
+        w->bttSalvar->setEnabled(true);
+        w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+        TfrmClassePrincipal::mostraAviso = nullptr;
+        QCOMPARE(aviso, QString("Não foi possível salvar suas alterações porque outra pessoa já está editando este mesmo registro."));
+        // Still in edit with what was typed: visible, and nothing waits unseen.
+        QCOMPARE(ds->state(), DataSetState::Edit);
+        QCOMPARE(ds->fieldByName("DS_MOTIVO_MOV").asString(), QString("Recusado"));
+        QVERIFY(!ds->updatesPending());
+        // Moving away asks, as for any change being made.
+        msgs.answer(Answer::Cancel);
+        w->bttUltimoClick();
+        QCOMPARE(msgs.last().text, QString("Salvar alterações ?"));
+        QCOMPARE(ds->recNo(), onde);
+        QVERIFY(ds->isEditing());
+        segura.commit();
+        if (!desiste) {
+            w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+            QCOMPARE(ds->state(), DataSetState::Browse);
+            QCOMPARE(conta("ID_MOTIVO_MOV = 2 and DS_MOTIVO_MOV = 'Recusado' and TP_MOV = 'S'"), 1);
+        } else {
+            msgs.answer(Answer::No);
+            w->bttPrimeiroClick();
+            QVERIFY(!ds->isEditing());
+            QVERIFY(ds->fieldByName("ID_MOTIVO_MOV").asInteger() != 2);
+            ds->edit();
+            ds->fieldByName("DS_MOTIVO_MOV").setValue("Outro salvo");
+            w->ExecutaTecla(Qt::Key_F3, Qt::NoModifier);
+            QCOMPARE(conta("DS_MOTIVO_MOV = 'Outro salvo'"), 1);
+            QCOMPARE(conta("DS_MOTIVO_MOV = 'Recusado'"), 0);
+        }
+        QCOMPARE(msgs.count(), desiste ? 2 : 1);
+    }
+
     void refreshReadsTheRecordAgain()
     {
         QVERIFY(ds->locate("ID_MOTIVO_MOV", {2}));

@@ -22,6 +22,11 @@ using db::Value;
 
 DataError::DataError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
+UpdateConflict::UpdateConflict()
+    : DataError(QStringLiteral("Este registro foi alterado por outro usuário. Confira os dados e salve novamente."))
+{
+}
+
 // ----------------------------------------------------------------- Field
 
 int Field::index() const
@@ -610,6 +615,7 @@ void DataSet::open()
     store_->clear();
     view_.clear();
     *pending_ = Pending();
+    lastPost_ = LastPost();
     lookupIndexes_.clear();
     calcRow_ = -2;
     try {
@@ -664,6 +670,7 @@ void DataSet::close()
     view_.clear();
     buffer_.clear();
     *pending_ = Pending();
+    lastPost_ = LastPost();
     lookupIndexes_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -728,6 +735,7 @@ void DataSet::doScroll(int newCur, bool force)
         return;
     if (beforeScroll)
         beforeScroll(*this);
+    lastPost_ = LastPost();
     cur_ = newCur;
     calcRow_ = -2;
     if (!disabled_)
@@ -1256,13 +1264,31 @@ void DataSet::post()
             writeRow(storeRow, updateSql_->insertSql, false, nullptr);
         else {
             const std::vector<Value> old = store_->values(storeRow);
-            writeRow(storeRow, updateSql_->modifySql, true, &old);
+            try {
+                writeModify(old, buffer_);
+            } catch (const UpdateConflict&) {
+                // Still in edit: the typed values stay, the others show what is there now.
+                try {
+                    store_->setValues(storeRow, reread(old, buffer_));
+                } catch (const std::exception&) {
+                }
+                calcRow_ = -2;
+                if (!disabled_)
+                    emit dataChanged(nullptr);
+                throw;
+            }
         }
     } else if (cachedUpdates_) {
+        lastPost_ = LastPost();
+        lastPost_.id = id;
+        lastPost_.inserted = inserting;
+        lastPost_.before = store_->values(storeRow);
         if (inserting)
             pending_->inserted.insert(id);
-        else if (!pending_->inserted.count(id) && !pending_->originals.count(id))
-            pending_->originals[id] = store_->values(storeRow);
+        else if (!pending_->inserted.count(id) && !pending_->originals.count(id)) {
+            pending_->originals[id] = lastPost_.before;
+            lastPost_.newOriginal = true;
+        }
     }
     store_->setValues(storeRow, buffer_);
     insertedAt_ = -1;
@@ -1295,6 +1321,123 @@ void DataSet::writeRow(int storeRow, const QString& sql, bool withOld, const std
     }
     Q_UNUSED(withOld);
     q.execute();
+}
+
+QString DataSet::narrowedModify(const std::vector<Value>& read, const std::vector<Value>& values, bool& nothing) const
+{
+    nothing = false;
+    static const QRegularExpression shape(QStringLiteral(R"(^\s*update\s+(\S+)\s+set\s+(.+?)\s+where\s+(.+?)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression assignment(QStringLiteral(R"(^\s*("?)(\w+)\1\s*=\s*:(\w+)\s*$)"));
+    const QRegularExpressionMatch m = shape.match(updateSql_->modifySql);
+    if (!m.hasMatch())
+        return {};
+    QStringList kept, conditions;
+    for (const QString& a : m.captured(2).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch am = assignment.match(a);
+        if (!am.hasMatch() || am.captured(2).compare(am.captured(3), Qt::CaseInsensitive) != 0)
+            return {};
+        const Field* f = findField(am.captured(2));
+        if (!f || f->column_ < 0)
+            return {};
+        const size_t c = size_t(f->column_);
+        if (read.at(c) == values.at(c))
+            continue;
+        kept << a.trimmed();
+        const QString column = am.captured(1) + am.captured(2) + am.captured(1);
+        conditions << column + QStringLiteral(" is not distinct from :OLD_") + am.captured(3);
+    }
+    if (kept.isEmpty()) {
+        nothing = true;
+        return {};
+    }
+    return QStringLiteral("update %1 set %2 where (%3) and %4")
+        .arg(m.captured(1), kept.join(QStringLiteral(", ")), m.captured(3), conditions.join(QStringLiteral(" and ")));
+}
+
+void DataSet::writeModify(const std::vector<Value>& read, const std::vector<Value>& values)
+{
+    if (updateSql_->modifySql.trimmed().isEmpty() || !transaction_)
+        return;
+    QString sql = updateSql_->modifySql;
+    bool narrowed = false;
+    if (updateSql_->changedColumnsOnly) {
+        bool nothing = false;
+        const QString n = narrowedModify(read, values, nothing);
+        if (nothing)
+            return; // nothing changed: nothing to write
+        if (!n.isEmpty()) {
+            sql = n;
+            narrowed = true;
+        }
+    }
+    db::Query q(*transaction_, sql);
+    for (const QString& p : q.paramNames()) {
+        const bool old = p.startsWith(QLatin1String("OLD_"));
+        const QString name = old ? p.mid(4) : p;
+        Field* f = findField(name);
+        if (!f || f->column_ < 0)
+            throw DataError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
+        q.setParam(p, (old ? read : values).at(size_t(f->column_)));
+    }
+    q.execute();
+    if (narrowed && q.rowsAffected() == 0)
+        throw UpdateConflict();
+}
+
+std::vector<Value> DataSet::reread(const std::vector<Value>& read, std::vector<Value>& values)
+{
+    if (!updateSql_ || updateSql_->refreshSql.trimmed().isEmpty() || !transaction_)
+        return read;
+    db::Query q(*transaction_, updateSql_->refreshSql);
+    for (const QString& p : q.paramNames()) {
+        const QString name = p.startsWith(QLatin1String("OLD_")) ? p.mid(4) : p;
+        Field* f = findField(name);
+        if (!f || f->column_ < 0)
+            throw DataError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
+        q.setParam(p, read.at(size_t(f->column_)));
+    }
+    q.open();
+    if (!q.next())
+        return read;
+    std::vector<Value> now = read;
+    for (int c = 0; c < q.columnCount(); ++c) {
+        Field* f = findField(q.column(c).name);
+        if (f && f->kind_ == FieldKind::Data && f->column_ >= 0)
+            now[size_t(f->column_)] = q.value(c);
+    }
+    q.close();
+    for (size_t c = 0; c < values.size() && c < read.size(); ++c)
+        if (values[c] == read[c])
+            values[c] = now[c];
+    return now;
+}
+
+bool DataSet::reopenLastPost()
+{
+    const LastPost lp = std::move(lastPost_);
+    lastPost_ = LastPost();
+    if (!lp.id || isEditing() || cur_ < 0 || cur_ >= int(view_.size()))
+        return false;
+    const int storeRow = rowAt(cur_);
+    if (store_->idAt(storeRow) != lp.id)
+        return false;
+    buffer_ = store_->values(storeRow);
+    store_->setValues(storeRow, lp.before);
+    if (lp.inserted) {
+        pending_->inserted.erase(lp.id);
+        insertedAt_ = cur_;
+    } else if (lp.newOriginal) {
+        pending_->originals.erase(lp.id);
+    }
+    modified_ = true;
+    calcRow_ = -2;
+    setState(lp.inserted ? DataSetState::Insert : DataSetState::Edit);
+    if (!disabled_) {
+        emit dataChanged(nullptr);
+        emit rowChanged(cur_);
+    }
+    return true;
 }
 
 void DataSet::cancel()
@@ -1343,6 +1486,7 @@ void DataSet::deleteRecord()
         throw DataError(QStringLiteral("%1: Não é possível executar esta operação num conjunto de dados vazio").arg(objectName()));
     if (beforeDelete)
         beforeDelete(*this);
+    lastPost_ = LastPost();
     const int at = cur_;
     const int storeRow = rowAt(at);
     const quint32 id = store_->idAt(storeRow);
@@ -1394,6 +1538,7 @@ void DataSet::applyUpdates()
         return;
     // One savepoint around the whole batch: it goes in whole or not at all.
     db::Query::exec(*transaction_, QStringLiteral("SAVEPOINT DATASET_APPLY"));
+    int conflictRow = -1;
     try {
         for (const auto& d : pending_->deleted) {
             const std::vector<Value>& old = d.values;
@@ -1412,18 +1557,61 @@ void DataSet::applyUpdates()
             const quint32 id = store_->idAt(r);
             if (pending_->inserted.count(id))
                 writeRow(r, updateSql_->insertSql, false, nullptr);
-            else if (auto it = pending_->originals.find(id); it != pending_->originals.end())
-                writeRow(r, updateSql_->modifySql, true, &it->second);
+            else if (auto it = pending_->originals.find(id); it != pending_->originals.end()) {
+                conflictRow = r;
+                writeModify(it->second, store_->values(r));
+                conflictRow = -1;
+            }
         }
+    } catch (const UpdateConflict&) {
+        rollbackApply(conflictRow);
+        throw;
     } catch (...) {
-        try {
-            db::Query::exec(*transaction_, QStringLiteral("ROLLBACK TO SAVEPOINT DATASET_APPLY"));
-        } catch (...) {
-        }
+        rollbackApply(-1);
         throw;
     }
     db::Query::exec(*transaction_, QStringLiteral("RELEASE SAVEPOINT DATASET_APPLY"));
     *pending_ = Pending();
+    lastPost_ = LastPost();
+    emit updatesApplied();
+}
+
+void DataSet::rollbackApply(int conflictRow)
+{
+    try {
+        db::Query::exec(*transaction_, QStringLiteral("ROLLBACK TO SAVEPOINT DATASET_APPLY"));
+    } catch (...) {
+    }
+    const quint32 conflictId = conflictRow >= 0 ? store_->idAt(conflictRow) : 0;
+    const quint32 postedId = lastPost_.id;
+    // The record posted last goes back to the edit buffer: a refused save stays on screen.
+    const bool reopened = reopenLastPost();
+    if (!conflictId)
+        return;
+    // Someone else changed a column this save changed: show what is there now in the
+    // columns the user left alone, and compare with it on the next save.
+    try {
+        auto original = pending_->originals.find(conflictId);
+        if (reopened && postedId == conflictId) {
+            const int storeRow = rowAt(cur_);
+            if (original == pending_->originals.end())
+                store_->setValues(storeRow, reread(store_->values(storeRow), buffer_));
+            else
+                original->second = reread(original->second, buffer_);
+        } else if (original != pending_->originals.end()) {
+            std::vector<Value> values = store_->values(conflictRow);
+            original->second = reread(original->second, values);
+            store_->setValues(conflictRow, std::move(values));
+        }
+    } catch (const std::exception&) {
+        // The row could not be read again: the save stays refused all the same.
+    }
+    calcRow_ = -2;
+    if (!disabled_) {
+        emit dataChanged(nullptr);
+        if (cur_ >= 0)
+            emit rowChanged(cur_);
+    }
 }
 
 void DataSet::cancelUpdates()
@@ -1444,6 +1632,7 @@ void DataSet::cancelUpdates()
     for (auto it = pending_->deleted.rbegin(); it != pending_->deleted.rend(); ++it)
         store_->insertValues(std::min(it->position, store_->size()), it->values);
     *pending_ = Pending();
+    lastPost_ = LastPost();
     view_.clear();
     for (int r = 0; r < store_->size(); ++r)
         if (!filtered_ || matchesFilter(r))
@@ -1536,6 +1725,7 @@ void MemDataSet::emptyDataSet()
     store_->clear();
     view_.clear();
     *pending_ = Pending();
+    lastPost_ = LastPost();
     cur_ = -1;
     bof_ = eof_ = true;
     emitReset();

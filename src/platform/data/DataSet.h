@@ -26,11 +26,22 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 // The four statements through which a dataset writes its table. Parameters name
 // the fields: :FIELD is the current value, :OLD_FIELD the value read from the
 // database (before this change).
+//
+// The modify statement is written in full ("update T set A = :A, B = :B, ...
+// where K = :OLD_K"). With changedColumnsOnly (the default) the dataset does not
+// run it as written: it keeps only the assignments of the columns the user
+// changed and adds, for each of them, the condition that the column still holds
+// the value read ("and A is not distinct from :OLD_A"). A record changed in
+// nothing writes nothing; an update that finds no row under those conditions
+// means someone else changed one of those columns meanwhile (UpdateConflict).
+// A modify statement of another shape (an assignment that is not "COLUMN =
+// :COLUMN") is run as written.
 struct UpdateSql {
     QString insertSql;
     QString modifySql;
     QString deleteSql;
     QString refreshSql;
+    bool changedColumnsOnly = true;
 };
 
 // A key taken from a database generator when a new record is posted.
@@ -63,6 +74,15 @@ public:
 
 private:
     QString message_;
+};
+
+// A save refused because another user changed, meanwhile, a column this one
+// changed too (or removed the record). Nothing of the save was written; the
+// record is back in edit with the typed values and shows the other user's
+// values in the columns this user left alone.
+class UpdateConflict : public DataError {
+public:
+    UpdateConflict();
 };
 
 // Rows of a statement (or, in MemDataSet, rows kept in memory) with a cursor,
@@ -172,8 +192,11 @@ public:
     void setCachedUpdates(bool on) { cachedUpdates_ = on; }
     bool cachedUpdates() const { return cachedUpdates_; }
     bool updatesPending() const;
-    // Writes every pending change; on failure nothing of this call stays applied
-    // in memory (the changes stay pending) and the database error is rethrown.
+    // Writes every pending change; on failure nothing of this call was written, the
+    // database error (or UpdateConflict) is rethrown, and the record posted last is
+    // back in edit (or insert) with its typed values when the cursor is still on it,
+    // so that the refused change is on screen, not waiting unseen for the next
+    // save. Other rows' changes stay pending.
     void applyUpdates();
     void cancelUpdates();
     void setGeneratorField(const GeneratorField& g) { generator_ = g; }
@@ -211,6 +234,7 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    void updatesApplied(); // applyUpdates() wrote the pending changes
 
 protected:
     // MemDataSet opens without a statement.
@@ -236,6 +260,20 @@ protected:
     void checkRequired();
     void beginInsert(bool atEnd);
     void writeRow(int storeRow, const QString& sql, bool withOld, const std::vector<db::Value>* oldValues);
+    // Writes a changed row through the modify statement (narrowed to the changed
+    // columns when the statement allows it); throws UpdateConflict when the narrowed
+    // update finds no row.
+    void writeModify(const std::vector<db::Value>& read, const std::vector<db::Value>& values);
+    QString narrowedModify(const std::vector<db::Value>& read, const std::vector<db::Value>& values, bool& nothing) const;
+    // After a conflict: reads the row again by key (from the values read before) and
+    // merges: columns the user changed keep the typed values, the others take the
+    // database's. Returns the values now read (or `read` when the row is gone).
+    std::vector<db::Value> reread(const std::vector<db::Value>& read, std::vector<db::Value>& values);
+    // Gives the record posted last back to the edit buffer after a failed apply.
+    bool reopenLastPost();
+    // After a failed apply: back to the savepoint, the last post reopened, the
+    // conflicting row (store index, or -1) read again.
+    void rollbackApply(int conflictRow);
     db::Value rowValue(int storeRow, const Field& f);
     db::Value lookupValue(const Field& f, int storeRow);
     void computeCalculated(int storeRow);
@@ -281,6 +319,12 @@ protected:
     bool autoEdit_ = true;
     GeneratorField generator_;
     std::unique_ptr<Pending> pending_;
+    struct LastPost {
+        quint32 id = 0;
+        bool inserted = false;     // posted from the insert state
+        bool newOriginal = false;  // the post created the row's pending entry
+        std::vector<db::Value> before; // the row's values before that post
+    } lastPost_;
 
     int disabled_ = 0;
     struct LookupIndex;

@@ -153,22 +153,25 @@ bool FieldDataLink::write(const Value& value)
 
 // ----------------------------------------------------------------- DBEdit
 
-namespace {
-
-class CaseValidator : public QValidator {
+// What typing may do in a DBEdit: change the letters' case, and make the text no
+// longer than the limit, or than the value the field held when it was shown (a
+// longer value is shown whole and may be corrected within its length).
+class EditValidator : public QValidator {
 public:
-    CaseValidator(DBEdit::CharCase c, QObject* parent) : QValidator(parent), c_(c) {}
+    explicit EditValidator(QObject* parent) : QValidator(parent) {}
     State validate(QString& input, int&) const override
     {
-        input = c_ == DBEdit::CharCase::Upper ? input.toUpper() : input.toLower();
-        return Acceptable;
+        if (charCase == DBEdit::CharCase::Upper)
+            input = input.toUpper();
+        else if (charCase == DBEdit::CharCase::Lower)
+            input = input.toLower();
+        return input.size() > std::max(limit, loaded) ? Invalid : Acceptable;
     }
 
-private:
-    DBEdit::CharCase c_;
+    DBEdit::CharCase charCase = DBEdit::CharCase::Normal;
+    int limit = 32767;
+    int loaded = 0; // length of the value shown from the field
 };
-
-} // namespace
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataControl(this)
 {
@@ -176,6 +179,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataControl(this)
     connect(link_, &FieldDataLink::editableChanged, this, &DBEdit::updateReadOnly);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
     connect(this, &QLineEdit::editingFinished, this, &DBEdit::commit);
+    validator_ = new EditValidator(this);
+    setValidator(validator_);
     refresh();
     updateReadOnly();
 }
@@ -183,9 +188,13 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataControl(this)
 void DBEdit::setCharCase(CharCase c)
 {
     charCase_ = c;
-    delete validator();
-    setValidator(c == CharCase::Normal ? nullptr : new CaseValidator(c, this));
+    validator_->charCase = c;
     refresh();
+}
+
+int DBEdit::maxLength() const
+{
+    return validator_->limit;
 }
 
 void DBEdit::setMaxLength(int length)
@@ -232,7 +241,8 @@ void DBEdit::refresh()
     int limit = maxLength_;
     if (limit <= 0)
         limit = f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767;
-    QLineEdit::setMaxLength(limit);
+    // The limit holds for typing; a longer value from the database is shown whole.
+    validator_->limit = limit;
     QString text;
     if (f) {
         if (isTextField())
@@ -242,8 +252,11 @@ void DBEdit::refresh()
         else
             text = f->displayText();
     }
-    if (text != QLineEdit::text())
+    if (text != QLineEdit::text()) {
+        // A value from elsewhere (not what the user is typing): its length is allowed.
+        validator_->loaded = int(text.size());
         setText(text);
+    }
     updateReadOnly();
 }
 

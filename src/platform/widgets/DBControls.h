@@ -83,6 +83,8 @@ protected:
 
 // A line edit on a field. Texts show as they are; numbers and dates show with
 // the field's display format and, while the control has the focus, as typed.
+class EditValidator;
+
 class DBEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -92,9 +94,11 @@ public:
 
     void setCharCase(CharCase c);
     CharCase charCase() const { return charCase_; }
-    // 0 (the default): the field's size for text fields, no limit otherwise.
+    // The most characters typing may give the text; 0 (the default): the field's size
+    // for text fields, no limit otherwise. A longer value read from the database is
+    // shown whole (and may be corrected within its length).
     void setMaxLength(int length);
-    int maxLength() const { return QLineEdit::maxLength(); }
+    int maxLength() const;
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return QLineEdit::isReadOnly(); }
 
@@ -111,6 +115,7 @@ private:
 
     CharCase charCase_ = CharCase::Normal;
     int maxLength_ = 0;
+    EditValidator* validator_ = nullptr;
     bool readOnly_ = false;
     int refreshing_ = 0;
     std::optional<db::Value> before_; // the field's value when the user began typing

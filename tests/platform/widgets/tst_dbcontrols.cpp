@@ -338,6 +338,41 @@ private slots:
         QCOMPARE(e->displayText(), stored);
     }
 
+    // A value longer than the edit's length (written by another route) is shown whole;
+    // typing may correct it within its length, but not make it longer.
+    void aLongerValueIsShownWhole()
+    {
+        ds->edit();
+        ds->fieldByName("NM").setValue("ABCDEFGH");
+        ds->post();
+        auto* e = static_cast<DBEdit*>(makeControl("edit", "NM"));
+        e->setCharCase(DBEdit::CharCase::Upper);
+        e->setMaxLength(3);
+        QCOMPARE(e->displayText(), QString("ABCDEFGH"));
+        QCOMPARE(e->maxLength(), 3);
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, "x");
+        QCOMPARE(e->displayText(), QString("ABCDEFGH")); // no longer
+        QCOMPARE(ds->fieldByName("NM").asString(), QString("ABCDEFGH"));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, "z");
+        QCOMPARE(e->displayText(), QString("ABCDEFGZ")); // one replaced by another
+        QCOMPARE(ds->fieldByName("NM").asString(), QString("ABCDEFGZ"));
+        QTest::keyClicks(e, "w");
+        QCOMPARE(e->displayText(), QString("ABCDEFGZ"));
+        // On a record whose value is within the limit, typing stops at the limit.
+        ds->post();
+        ds->next();
+        QCOMPARE(e->displayText(), QString());
+        userTypes(e, "pqrstu");
+        QCOMPARE(e->displayText(), QString("PQR"));
+        QCOMPARE(ds->fieldByName("NM").asString(), QString("PQR"));
+        // A long value set from elsewhere is shown whole again.
+        ds->fieldByName("NM").setValue("0123456789");
+        QCOMPARE(e->displayText(), QString("0123456789"));
+    }
+
     // A text that is no date is refused; the field keeps its date.
     void dateEditRefuses_data()
     {
