@@ -284,7 +284,7 @@ private slots:
     void theSettingsScreenWritesOnlyWhatItChanged()
     {
         outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'N', NM_LOCAL_ARM = null, NM_LOTE_PRODUTO = null");
-        w->ConfiguraesGerais1Click();
+        w->ExecutaMenu("ConfiguraesGerais1Click");
         auto* tela = ativa<TfrmConfiguracoesGerais>();
         QVERIFY(tela);
         // Another workstation changes another caption after this screen read the row.
@@ -301,13 +301,13 @@ private slots:
     {
         outra("update TAB_PARAMETRO set ST_CONFIRMA_SAIR = 'N', NM_LOCAL_ARM = 'Corredor'");
         auto fechaTudo = qScopeGuard([this] { fecha(); });
-        w->LocaisdeArmazenagem1Click();
+        w->ExecutaMenu("LocaisdeArmazenagem1Click");
         auto* locais = ativa<TfrmLocalArmazenagem>();
         QVERIFY(locais);
         QMdiSubWindow* subLocais = w->mdi->activeSubWindow();
         QCOMPARE(locais->lblCodigoLocal->text(), QString("Corredor"));
         // The caption is cleared in the settings screen while the locations stay open.
-        w->ConfiguraesGerais1Click();
+        w->ExecutaMenu("ConfiguraesGerais1Click");
         auto* config = ativa<TfrmConfiguracoesGerais>();
         QVERIFY(config);
         QCOMPARE(config->edtLocal->text(), QString("Corredor"));
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(locais->dsPadrao->dataSet()->fieldByName("CD_LOCAL").displayLabel(), QString("Código do Local"));
         fecha();
         // And on a screen opened afresh.
-        w->LocaisdeArmazenagem1Click();
+        w->ExecutaMenu("LocaisdeArmazenagem1Click");
         locais = ativa<TfrmLocalArmazenagem>();
         QVERIFY(locais);
         QCOMPARE(locais->lblCodigoLocal->text(), QString("Código do Local"));
