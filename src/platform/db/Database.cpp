@@ -23,6 +23,8 @@ public:
         b_->insertString(&st, isc_dpb_user_name, o.user.toLatin1().constData());
         b_->insertString(&st, isc_dpb_password, o.password.toLatin1().constData());
         b_->insertString(&st, isc_dpb_lc_ctype, o.charset.toLatin1().constData());
+        if (o.connectTimeout > 0)
+            b_->insertInt(&st, isc_dpb_connect_timeout, o.connectTimeout);
         if (!o.role.isEmpty())
             b_->insertString(&st, isc_dpb_sql_role_name, o.role.toLatin1().constData());
         if (creating) {
@@ -82,7 +84,10 @@ void Database::open()
     Dpb dpb(options_, false);
     fb::Status st;
     const QByteArray n = nameBytes(name_);
-    IAttachment* att = fb::provider()->attachDatabase(&st, n.constData(), dpb.length(), dpb.buffer());
+    const unsigned len = dpb.length();
+    const unsigned char* buf = dpb.buffer();
+    IAttachment* att = fb::blocking(
+        this, [&] { return fb::provider()->attachDatabase(&st, n.constData(), len, buf); }, true);
     if (st.failed()) {
         if (att)
             att->release();
@@ -105,7 +110,7 @@ void Database::close()
         t->lostAttachment();
     }
     fb::Status st;
-    attachment_->detach(&st);
+    fb::blocking(this, [&] { attachment_->detach(&st); });
     if (st.failed())
         attachment_->release(); // the connection is gone anyway; drop our reference
     attachment_ = nullptr;
@@ -116,13 +121,16 @@ void Database::create(const QString& name, const Options& options)
     Dpb dpb(options, true);
     fb::Status st;
     const QByteArray n = nameBytes(name);
-    IAttachment* att = fb::provider()->createDatabase(&st, n.constData(), dpb.length(), dpb.buffer());
+    const unsigned len = dpb.length();
+    const unsigned char* buf = dpb.buffer();
+    IAttachment* att = fb::blocking(
+        nullptr, [&] { return fb::provider()->createDatabase(&st, n.constData(), len, buf); }, true);
     if (st.failed()) {
         if (att)
             att->release();
         throw fb::toError(st, {}, DatabaseError::Kind::Connection);
     }
-    att->detach(&st);
+    fb::blocking(nullptr, [&] { att->detach(&st); }, true);
     fb::check(st);
 }
 
@@ -131,10 +139,29 @@ void Database::drop(const QString& name, const Options& options)
     Database db(name, options);
     db.open();
     fb::Status st;
-    db.attachment_->dropDatabase(&st);
+    fb::blocking(&db, [&] { db.attachment_->dropDatabase(&st); });
     if (st.failed())
         throw fb::toError(st);
     db.attachment_ = nullptr;
+}
+
+void Database::cancelOperation()
+{
+    IAttachment* att = attachment_;
+    if (!att)
+        return;
+    fb::Status st;
+    att->cancelOperation(&st, fb_cancel_raise);
+    // Nothing running, or the engine refuses: there is nothing to cancel.
+}
+
+void Database::breakConnection()
+{
+    IAttachment* att = attachment_;
+    if (!att || !isRemoteName(name_))
+        return;
+    fb::Status st;
+    att->cancelOperation(&st, fb_cancel_abort);
 }
 
 IAttachment* Database::attachment() const

@@ -19,6 +19,9 @@ struct ConnectOptions {
     QString password = QStringLiteral("bluehorse");
     QString charset = QStringLiteral("ISO8859_1");
     QString role;
+    // Seconds to wait for a server to accept the attachment; 0 keeps the client's
+    // own setting (ConnectionTimeout, 180 s unless configured).
+    int connectTimeout = 0;
 };
 
 // One attachment to a Firebird database.
@@ -45,6 +48,16 @@ public:
     // Rolls back every active transaction of this attachment and detaches. Never throws.
     void close();
     bool isConnected() const { return attachment_ != nullptr; }
+
+    // Both may be called from any thread while another one waits on this attachment.
+    // Asks the server to cancel the operation running on the attachment: the call
+    // fails with DatabaseError kind Cancelled, the statement's changes are undone and
+    // the transaction stays usable. A server that does not answer never sees it.
+    void cancelOperation();
+    // Closes the connection on this side at once: the waiting call fails with a
+    // connection error, and the server rolls back what the attachment had not
+    // committed when it notices. The attachment is lost (close() it). Remote only.
+    void breakConnection();
 
     // Creates a new, empty database file (page size 8192, dialect 3, default character set ISO8859_1).
     static void create(const QString& name, const Options& options = {});

@@ -161,11 +161,11 @@ struct Query::Impl {
     std::vector<RawColumn> raw;
     bool utf8 = false;
 
-    void releaseAll()
+    void releaseAll(Database* db)
     {
         fb::Status st;
         if (rs) {
-            rs->close(&st);
+            fb::blocking(db, [&] { rs->close(&st); });
             if (st.failed()) {
                 rs->release();
                 st.init();
@@ -181,7 +181,7 @@ struct Query::Impl {
             outMeta = nullptr;
         }
         if (stmt) {
-            stmt->free(&st);
+            fb::blocking(db, [&] { stmt->free(&st); });
             if (st.failed())
                 stmt->release();
             stmt = nullptr;
@@ -215,7 +215,7 @@ Query::~Query()
         d_->stmt->release();
         d_->stmt = nullptr;
     }
-    d_->releaseAll();
+    d_->releaseAll(&tr_->database());
 }
 
 void Query::setTransaction(Transaction& tr)
@@ -233,7 +233,7 @@ void Query::setSql(const QString& sql)
         d_->stmt->release();
         d_->stmt = nullptr;
     }
-    d_->releaseAll();
+    d_->releaseAll(&tr_->database());
     sql_ = sql;
     d_->paramNames.clear();
     d_->params.clear();
@@ -272,14 +272,16 @@ void Query::ensurePrepared()
         d_->stmt->release(); // prepared on an attachment that is gone
         d_->stmt = nullptr;
     }
-    d_->releaseAll();
+    d_->releaseAll(&tr_->database());
     QStringList names;
     const QString text = paramCheck_ ? parseParams(sql_, names) : sql_;
     const QByteArray bytes = d_->encode(text);
     d_->utf8 = tr_->database().options().charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
     fb::Status st;
-    IStatement* stmt = att->prepare(&st, tr_->handle(), bytes.size(), bytes.constData(), SQL_DIALECT_V6,
-                                    IStatement::PREPARE_PREFETCH_METADATA);
+    ITransaction* tra = tr_->handle();
+    IStatement* stmt = fb::blocking(&tr_->database(), [&] {
+        return att->prepare(&st, tra, bytes.size(), bytes.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    });
     if (st.failed()) {
         if (stmt)
             stmt->release();
@@ -636,22 +638,24 @@ void Query::execute()
         case SQL_BLOB: {
             const QByteArray& bytes = v.kind() == Value::Kind::Text ? encoded[i] : v.bytes();
             ISC_QUAD id;
-            IBlob* blob = tr_->database().attachment()->createBlob(&st, tra, &id, 0, nullptr);
+            Database* db = &tr_->database();
+            IAttachment* att = db->attachment();
+            IBlob* blob = fb::blocking(db, [&] { return att->createBlob(&st, tra, &id, 0, nullptr); });
             fb::check(st, sql_);
             const char* p = bytes.constData();
             qsizetype left = bytes.size();
             while (left > 0 && !st.failed()) {
                 const unsigned chunk = unsigned(std::min<qsizetype>(left, 32768));
-                blob->putSegment(&st, chunk, p);
+                fb::blocking(db, [&] { blob->putSegment(&st, chunk, p); });
                 p += chunk;
                 left -= chunk;
             }
             if (st.failed()) {
                 DatabaseError e = fb::toError(st, sql_);
-                blob->cancel(&st);
+                fb::blocking(db, [&] { blob->cancel(&st); });
                 throw e;
             }
-            blob->close(&st);
+            fb::blocking(db, [&] { blob->close(&st); });
             fb::check(st, sql_);
             writeAt<ISC_QUAD>(buf, s.offset, id);
             break;
@@ -663,7 +667,9 @@ void Query::execute()
 
     const unsigned char* in = inBuf.empty() ? nullptr : inBuf.data();
     if (d.stmtType == isc_info_sql_stmt_select || d.stmtType == isc_info_sql_stmt_select_for_upd) {
-        IResultSet* rs = d.stmt->openCursor(&st, tra, inMeta, const_cast<unsigned char*>(in), d.outMeta, 0);
+        IResultSet* rs = fb::blocking(&tr_->database(), [&] {
+            return d.stmt->openCursor(&st, tra, inMeta, const_cast<unsigned char*>(in), d.outMeta, 0);
+        });
         if (st.failed()) {
             if (rs)
                 rs->release();
@@ -678,12 +684,16 @@ void Query::execute()
     }
 
     const bool hasOutput = !d.outSlots.empty();
-    d.stmt->execute(&st, tra, inMeta, const_cast<unsigned char*>(in), hasOutput ? d.outMeta : nullptr,
-                    hasOutput ? d.outBuf.data() : nullptr);
+    ISC_UINT64 affected = 0;
+    fb::blocking(&tr_->database(), [&] {
+        d.stmt->execute(&st, tra, inMeta, const_cast<unsigned char*>(in), hasOutput ? d.outMeta : nullptr,
+                        hasOutput ? d.outBuf.data() : nullptr);
+        if (st.failed())
+            return;
+        fb::Status ast;
+        affected = d.stmt->getAffectedRecords(&ast); // a count that cannot be read is zero
+    });
     fb::check(st, sql_);
-    const ISC_UINT64 affected = d.stmt->getAffectedRecords(&st);
-    if (st.failed())
-        st.init();
     rowsAffected_ = int(affected);
     if (hasOutput) {
         fetchRow();
@@ -728,7 +738,9 @@ bool Query::nextRaw()
         return false;
     }
     fb::Status st;
-    const int r = d_->rs->fetchNext(&st, d_->outBuf.data());
+    IResultSet* rs = d_->rs;
+    unsigned char* buf = d_->outBuf.data();
+    const int r = fb::blocking(&tr_->database(), [&] { return rs->fetchNext(&st, buf); });
     fb::check(st, sql_);
     if (r != IStatus::RESULT_OK) {
         eof_ = true;
@@ -810,13 +822,16 @@ Value Query::decode(int index) const
     case SQL_BLOB: {
         ISC_QUAD id = readAt<ISC_QUAD>(buf, s.offset);
         fb::Status st;
-        IBlob* blob = tr_->database().attachment()->openBlob(&st, tr_->handle(), &id, 0, nullptr);
+        Database* db = &tr_->database();
+        IAttachment* att = db->attachment();
+        ITransaction* tra = tr_->handle();
+        IBlob* blob = fb::blocking(db, [&] { return att->openBlob(&st, tra, &id, 0, nullptr); });
         fb::check(st, sql_);
         QByteArray data;
         char chunk[32768];
         for (;;) {
             unsigned got = 0;
-            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            const int r = fb::blocking(db, [&] { return blob->getSegment(&st, sizeof chunk, chunk, &got); });
             if (st.failed()) {
                 DatabaseError e = fb::toError(st, sql_);
                 blob->release();
@@ -826,7 +841,7 @@ Value Query::decode(int index) const
                 break;
             data.append(chunk, int(got));
         }
-        blob->close(&st);
+        fb::blocking(db, [&] { blob->close(&st); });
         if (st.failed())
             blob->release();
         if (s.subType == 1)
@@ -852,9 +867,10 @@ void Query::close()
 {
     if (d_->rs) {
         fb::Status st;
-        d_->rs->close(&st);
+        IResultSet* rs = d_->rs;
+        fb::blocking(&tr_->database(), [&] { rs->close(&st); });
         if (st.failed())
-            d_->rs->release();
+            rs->release();
         d_->rs = nullptr;
         tr_->unregisterCursor(this);
     }
