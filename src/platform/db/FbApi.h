@@ -45,6 +45,10 @@ inline void check(Status& st, const QString& sql = {}, DatabaseError::Kind fallb
 // there is none yet); `attaching` says that it cannot be cancelled.
 void runBlocking(Database* db, bool attaching, void (*fn)(void*), void* ctx);
 
+// True when calls made here go through the helper thread (a handler is installed
+// for this thread): callers may then do more work per call, such as fetching ahead.
+bool guarded();
+
 // blocking(db, [&] { return stmt->execute(&st, ...); }) returns what the call returns.
 template <class F>
 auto blocking(Database* db, F&& f, bool attaching = false)

@@ -166,6 +166,12 @@ LongWaitHandler* longWaitHandler()
 
 namespace fb {
 
+bool guarded()
+{
+    Settings& s = settings();
+    return s.handler.load(std::memory_order_relaxed) && s.thread.load(std::memory_order_relaxed) == QThread::currentThread();
+}
+
 void runBlocking(Database* db, bool attaching, void (*fn)(void*), void* ctx)
 {
     Settings& s = settings();

@@ -6,7 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <limits>
 
 namespace platform::db {
@@ -157,6 +159,21 @@ struct Query::Impl {
     IMessageMetadata* outMeta = nullptr;
     std::vector<Slot> outSlots;
     std::vector<unsigned char> outBuf;
+    // Rows fetched ahead in one call while the calls cross to the long-wait helper
+    // thread (one handover per batch instead of one per row): the messages one after
+    // another, the next to hand out, and what ended the batch early.
+    std::vector<unsigned char> ahead;
+    size_t aheadCount = 0;
+    size_t aheadNext = 0;
+    bool aheadEnd = false;
+    std::optional<DatabaseError> aheadError;
+    void dropAhead()
+    {
+        ahead.clear();
+        aheadCount = aheadNext = 0;
+        aheadEnd = false;
+        aheadError.reset();
+    }
     std::vector<Column> columns;
     std::vector<RawColumn> raw;
     bool utf8 = false;
@@ -676,6 +693,7 @@ void Query::execute()
             throw fb::toError(st, sql_);
         }
         d.rs = rs;
+        d.dropAhead();
         eof_ = false;
         rowsAffected_ = 0;
         row_.assign(d.columns.size(), Value());
@@ -737,16 +755,59 @@ bool Query::nextRaw()
         eof_ = true;
         return false;
     }
-    fb::Status st;
-    IResultSet* rs = d_->rs;
-    unsigned char* buf = d_->outBuf.data();
-    const int r = fb::blocking(&tr_->database(), [&] { return rs->fetchNext(&st, buf); });
-    fb::check(st, sql_);
-    if (r != IStatus::RESULT_OK) {
+    Impl& d = *d_;
+    const size_t len = d.outBuf.size();
+    if (d.aheadNext < d.aheadCount) {
+        std::memcpy(d.outBuf.data(), d.ahead.data() + d.aheadNext * len, len);
+        ++d.aheadNext;
+        return true;
+    }
+    if (d.aheadError) {
+        DatabaseError e = *d.aheadError;
+        d.dropAhead();
+        throw e;
+    }
+    if (d.aheadEnd) {
+        d.dropAhead();
         eof_ = true;
         return false;
     }
-    return true;
+    fb::Status st;
+    IResultSet* rs = d.rs;
+    if (!fb::guarded() || d.stmtType != isc_info_sql_stmt_select || len == 0) {
+        unsigned char* buf = d.outBuf.data();
+        const int r = fb::blocking(&tr_->database(), [&] { return rs->fetchNext(&st, buf); });
+        fb::check(st, sql_);
+        if (r != IStatus::RESULT_OK) {
+            eof_ = true;
+            return false;
+        }
+        return true;
+    }
+    // Up to 256 rows or 1 MB in one call (a select without FOR UPDATE: nothing
+    // depends on which rows the server has produced so far).
+    const size_t batch = std::clamp<size_t>((1u << 20) / len, 1, 256);
+    d.ahead.resize(batch * len);
+    size_t count = 0;
+    int r = IStatus::RESULT_OK;
+    fb::blocking(&tr_->database(), [&] {
+        while (count < batch) {
+            r = rs->fetchNext(&st, d.ahead.data() + count * len);
+            if (st.failed() || r != IStatus::RESULT_OK)
+                break;
+            ++count;
+        }
+    });
+    if (st.failed()) {
+        if (count == 0)
+            throw fb::toError(st, sql_);
+        d.aheadError = fb::toError(st, sql_); // after the rows that came
+    } else if (r != IStatus::RESULT_OK) {
+        d.aheadEnd = true;
+    }
+    d.aheadCount = count;
+    d.aheadNext = 0;
+    return nextRaw();
 }
 
 const std::vector<RawColumn>& Query::rawColumns()
@@ -874,6 +935,7 @@ void Query::close()
         d_->rs = nullptr;
         tr_->unregisterCursor(this);
     }
+    d_->dropAhead();
     eof_ = true;
 }
 
@@ -883,6 +945,7 @@ void Query::cursorLost()
         d_->rs->release();
         d_->rs = nullptr;
     }
+    d_->dropAhead();
     eof_ = true;
 }
 

@@ -133,6 +133,47 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // Rows cross in batches while a handler is installed: every row arrives once and
+    // in order, and a failure half way comes after the rows before it.
+    void rowsArriveInOrderAndErrorsInTheirPlace()
+    {
+        TestDatabase t(TestDatabase::Content::Empty);
+        CancellingHandler h;
+        HandlerScope scope(&h);
+        Transaction tr(t.db());
+        Query::exec(tr, "create table T (ID integer not null primary key, M blob sub_type text)");
+        tr.commit();
+        Query fill(tr, "execute block as declare i integer = 1; begin while (i <= 2000) do begin "
+                       "insert into T (ID, M) values (:i, 'linha ' || :i); i = i + 1; end end");
+        fill.setParamCheck(false);
+        fill.execute();
+        tr.commit();
+
+        Query q(tr, "select ID, M from T order by ID");
+        q.open();
+        int expected = 1;
+        while (q.next()) {
+            QCOMPARE(q.value(0).integer(), expected);
+            QCOMPARE(q.value(1).text(), QString("linha %1").arg(expected));
+            ++expected;
+        }
+        QCOMPARE(expected, 2001);
+        QVERIFY(q.eof());
+        QVERIFY(!q.next());
+
+        Query failing(tr, "select ID, 1 / (ID - 700) from T order by ID");
+        failing.open();
+        int rows = 0;
+        try {
+            while (failing.next())
+                ++rows;
+            QFAIL("the division by zero was not reported");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().contains("divide by zero") || e.message().contains("Arithmetic"), qPrintable(e.message()));
+        }
+        QCOMPARE(rows, 699);
+    }
+
     // A statement that runs on and on is cancelled: the caller gets a Cancelled
     // error with the user's message, the rows it wrote are gone, and the
     // transaction keeps what was written before it and can still commit.
