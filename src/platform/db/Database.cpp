@@ -109,11 +109,15 @@ void Database::close()
         }
         t->lostAttachment();
     }
-    fb::Status st;
-    fb::blocking(this, [&] { attachment_->detach(&st); });
-    if (st.failed())
-        attachment_->release(); // the connection is gone anyway; drop our reference
+    // Forgotten first: a cancel pressed while the detach waits must not reach the
+    // attachment that the detach is freeing.
+    IAttachment* att = attachment_;
     attachment_ = nullptr;
+    broken_ = false;
+    fb::Status st;
+    fb::blocking(this, [&] { att->detach(&st); });
+    if (st.failed())
+        att->release(); // the connection is gone anyway; drop our reference
 }
 
 void Database::create(const QString& name, const Options& options)
@@ -139,10 +143,13 @@ void Database::drop(const QString& name, const Options& options)
     Database db(name, options);
     db.open();
     fb::Status st;
-    fb::blocking(&db, [&] { db.attachment_->dropDatabase(&st); });
-    if (st.failed())
-        throw fb::toError(st);
+    IAttachment* att = db.attachment_;
     db.attachment_ = nullptr;
+    fb::blocking(&db, [&] { att->dropDatabase(&st); });
+    if (st.failed()) {
+        db.attachment_ = att; // still attached: close() detaches it
+        throw fb::toError(st);
+    }
 }
 
 void Database::cancelOperation()
@@ -160,6 +167,7 @@ void Database::breakConnection()
     IAttachment* att = attachment_;
     if (!att || !isRemoteName(name_))
         return;
+    broken_ = true;
     fb::Status st;
     att->cancelOperation(&st, fb_cancel_abort);
 }
@@ -168,6 +176,9 @@ IAttachment* Database::attachment() const
 {
     if (!attachment_)
         throw DatabaseError::misuse(QStringLiteral("Database not connected"));
+    if (broken_) // nothing but rollback and detach may still touch a connection closed by force
+        throw DatabaseError(QStringLiteral("Error reading data from the connection.\nconnection shutdown"),
+                            DatabaseError::Kind::Connection, {isc_net_read_err, isc_shutdown});
     return attachment_;
 }
 

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace Firebird {
@@ -67,7 +68,7 @@ public:
     // True when name designates a server ("host:path"); false for a local file path, Windows drive letters included.
     static bool isRemoteName(const QString& name);
 
-    Firebird::IAttachment* attachment() const;           // throws when not connected
+    Firebird::IAttachment* attachment() const;           // throws when not connected or broken
     Firebird::IAttachment* attachmentOrNull() const { return attachment_; }
     // Changes every time the database is attached again; statements prepared before are stale.
     unsigned generation() const { return generation_; }
@@ -80,6 +81,7 @@ private:
     QString name_;
     Options options_;
     Firebird::IAttachment* attachment_ = nullptr;
+    std::atomic<bool> broken_{false}; // breakConnection() was called: only close() is left
     unsigned generation_ = 0;
     std::vector<Transaction*> transactions_;
 };

@@ -266,7 +266,15 @@ private slots:
         h.cancels = false;
         QVERIFY(h.started >= 1);
         QCOMPARE(h.finished, h.started);
+        // The broken attachment refuses further work until it is closed.
+        try {
+            Query::exec(tr, "insert into T (ID) values (3)");
+            QFAIL("a broken connection accepted a statement");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::Connection);
+        }
         db.close();
+        QVERIFY(!db.isConnected());
         // Another workstation, straight to the server: nothing was committed.
         Database other(QString("%1/%2:%3").arg(host).arg(serverPort).arg(remoteFile()), remoteOptions());
         other.open();
