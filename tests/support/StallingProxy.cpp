@@ -17,6 +17,20 @@ public:
     {
     }
 
+    ~Pump() override
+    {
+        // The sockets outlive the link list (the clients belong to the server
+        // object): silence them before the members go.
+        for (Link& l : links_) {
+            for (QTcpSocket* sck : {l.client.data(), l.upstream.data()}) {
+                if (sck) {
+                    sck->disconnect(this);
+                    sck->abort();
+                }
+            }
+        }
+    }
+
     bool listen()
     {
         connect(&server_, &QTcpServer::newConnection, this, &Pump::accept);
