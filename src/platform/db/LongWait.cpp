@@ -198,16 +198,39 @@ void runBlocking(Database* db, bool attaching, void (*fn)(void*), void* ctx)
         LongCallAccess::setScope(call, &scope);
         const bool outer = waitDepth == 0;
         ++waitDepth;
-        if (outer)
-            handler->longWaitStarted(call);
+        // The call is still running on the helper thread with this frame's data:
+        // nothing may leave this frame before it ends. An exception of the handler
+        // or of an event handled meanwhile goes on its way once the call has ended.
+        std::exception_ptr passing;
+        if (outer) {
+            try {
+                handler->longWaitStarted(call);
+            } catch (...) {
+                passing = std::current_exception();
+            }
+        }
         // The loop may also end for other reasons (the application quitting):
         // the call has to end before anything else happens on this thread.
-        while (w.watch(&job, &scope.loop))
-            scope.loop.exec();
+        while (w.watch(&job, &scope.loop)) {
+            try {
+                scope.loop.exec();
+            } catch (...) {
+                if (!passing)
+                    passing = std::current_exception();
+            }
+        }
         scope.abortTimer.stop();
         --waitDepth;
-        if (outer)
-            handler->longWaitFinished(call);
+        if (outer) {
+            try {
+                handler->longWaitFinished(call);
+            } catch (...) {
+                if (!passing)
+                    passing = std::current_exception();
+            }
+        }
+        if (passing)
+            std::rethrow_exception(passing);
     }
     if (job.error)
         std::rethrow_exception(job.error);
