@@ -19,7 +19,8 @@ DatabaseWaitWindow* installedWindow = nullptr;
 
 DatabaseWaitWindow::DatabaseWaitWindow(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("DatabaseWaitWindow"));
+    // No object name: the warning report lists the named top-level windows, and
+    // this one exists (hidden) for the whole session.
     setWindowTitle(Messages::caption());
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowContextHelpButtonHint);
