@@ -1,12 +1,16 @@
 // Database layer benchmarks.
 //   BM_FetchBalances/Layer vs BM_FetchBalances/RawApi: 200,000 rows of a balance query
 //     read through platform/db against a minimal loop over Firebird's OO API.
+//   BM_FetchBalances/LayerGuarded vs BM_FetchBalances/Layer: the same with a long-wait
+//     handler installed, as in the program: every call of the client library crosses to
+//     the helper thread and back (platform/db/LongWait.h).
 //   BM_InsertLines/WithTriggers vs BM_InsertLines/NoTriggers: 100,000 movement lines in
 //     one transaction, with the balance upkeep against a copy of the table without it.
 // Compare the pairs as ratios; absolute times depend on the machine.
 
 #include "db/SchemaInstaller.h"
 #include "platform/db/Database.h"
+#include "platform/db/LongWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -96,6 +100,22 @@ Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+// Never told: the delay is longer than any round.
+struct SilentHandler : LongWaitHandler {
+    void longWaitStarted(LongCall&) override {}
+    void longWaitFinished(LongCall&) override {}
+};
+
+void BM_FetchBalances_Layer(benchmark::State& state);
+
+void BM_FetchBalances_LayerGuarded(benchmark::State& state)
+{
+    SilentHandler handler;
+    setLongWaitHandler(&handler, std::chrono::hours(1));
+    BM_FetchBalances_Layer(state);
+    setLongWaitHandler(nullptr);
 }
 
 void BM_FetchBalances_Layer(benchmark::State& state)
@@ -195,6 +215,7 @@ void BM_InsertLines_NoTriggers(benchmark::State& state) { insertLines(state, "MO
 
 BENCHMARK(BM_FetchBalances_RawApi)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_FetchBalances_Layer)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FetchBalances_LayerGuarded)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_InsertLines_NoTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertLines_WithTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,5 +1,6 @@
 #include "app/Aplicacao.h"
 #include "app/Inicio.h"
+#include "platform/widgets/DatabaseWait.h"
 
 #include <QLocale>
 
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
     Aplicacao app(argc, argv);
     // Numbers and dates follow the Brazilian conventions whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // The status of the program's end: not zero after a fatal warning.
+    // A database call that keeps the program waiting shows the waiting window instead of a frozen screen.
+    platform::widgets::DatabaseWaitWindow::install();
+    // The status of the program's end: not zero after a fatal warning or a failed start.
     return IniciaPrograma();
 }

@@ -23,6 +23,8 @@ public:
         b_->insertString(&st, isc_dpb_user_name, o.user.toLatin1().constData());
         b_->insertString(&st, isc_dpb_password, o.password.toLatin1().constData());
         b_->insertString(&st, isc_dpb_lc_ctype, o.charset.toLatin1().constData());
+        if (o.connectTimeout > 0)
+            b_->insertInt(&st, isc_dpb_connect_timeout, o.connectTimeout);
         if (!o.role.isEmpty())
             b_->insertString(&st, isc_dpb_sql_role_name, o.role.toLatin1().constData());
         if (creating) {
@@ -82,7 +84,10 @@ void Database::open()
     Dpb dpb(options_, false);
     fb::Status st;
     const QByteArray n = nameBytes(name_);
-    IAttachment* att = fb::provider()->attachDatabase(&st, n.constData(), dpb.length(), dpb.buffer());
+    const unsigned len = dpb.length();
+    const unsigned char* buf = dpb.buffer();
+    IAttachment* att = fb::blocking(
+        this, [&] { return fb::provider()->attachDatabase(&st, n.constData(), len, buf); }, true);
     if (st.failed()) {
         if (att)
             att->release();
@@ -104,11 +109,15 @@ void Database::close()
         }
         t->lostAttachment();
     }
-    fb::Status st;
-    attachment_->detach(&st);
-    if (st.failed())
-        attachment_->release(); // the connection is gone anyway; drop our reference
+    // Forgotten first: a cancel pressed while the detach waits must not reach the
+    // attachment that the detach is freeing.
+    IAttachment* att = attachment_;
     attachment_ = nullptr;
+    broken_ = false;
+    fb::Status st;
+    fb::blocking(this, [&] { att->detach(&st); });
+    if (st.failed())
+        att->release(); // the connection is gone anyway; drop our reference
 }
 
 void Database::create(const QString& name, const Options& options)
@@ -116,13 +125,16 @@ void Database::create(const QString& name, const Options& options)
     Dpb dpb(options, true);
     fb::Status st;
     const QByteArray n = nameBytes(name);
-    IAttachment* att = fb::provider()->createDatabase(&st, n.constData(), dpb.length(), dpb.buffer());
+    const unsigned len = dpb.length();
+    const unsigned char* buf = dpb.buffer();
+    IAttachment* att = fb::blocking(
+        nullptr, [&] { return fb::provider()->createDatabase(&st, n.constData(), len, buf); }, true);
     if (st.failed()) {
         if (att)
             att->release();
         throw fb::toError(st, {}, DatabaseError::Kind::Connection);
     }
-    att->detach(&st);
+    fb::blocking(nullptr, [&] { att->detach(&st); }, true);
     fb::check(st);
 }
 
@@ -131,16 +143,42 @@ void Database::drop(const QString& name, const Options& options)
     Database db(name, options);
     db.open();
     fb::Status st;
-    db.attachment_->dropDatabase(&st);
-    if (st.failed())
-        throw fb::toError(st);
+    IAttachment* att = db.attachment_;
     db.attachment_ = nullptr;
+    fb::blocking(&db, [&] { att->dropDatabase(&st); });
+    if (st.failed()) {
+        db.attachment_ = att; // still attached: close() detaches it
+        throw fb::toError(st);
+    }
+}
+
+void Database::cancelOperation()
+{
+    IAttachment* att = attachment_;
+    if (!att)
+        return;
+    fb::Status st;
+    att->cancelOperation(&st, fb_cancel_raise);
+    // Nothing running, or the engine refuses: there is nothing to cancel.
+}
+
+void Database::breakConnection()
+{
+    IAttachment* att = attachment_;
+    if (!att || !isRemoteName(name_))
+        return;
+    broken_ = true;
+    fb::Status st;
+    att->cancelOperation(&st, fb_cancel_abort);
 }
 
 IAttachment* Database::attachment() const
 {
     if (!attachment_)
         throw DatabaseError::misuse(QStringLiteral("Database not connected"));
+    if (broken_) // nothing but rollback and detach may still touch a connection closed by force
+        throw DatabaseError(QStringLiteral("Error reading data from the connection.\nconnection shutdown"),
+                            DatabaseError::Kind::Connection, {isc_net_read_err, isc_shutdown});
     return attachment_;
 }
 

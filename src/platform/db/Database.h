@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace Firebird {
@@ -19,6 +20,9 @@ struct ConnectOptions {
     QString password = QStringLiteral("bluehorse");
     QString charset = QStringLiteral("ISO8859_1");
     QString role;
+    // Seconds to wait for a server to accept the attachment; 0 keeps the client's
+    // own setting (ConnectionTimeout, 180 s unless configured).
+    int connectTimeout = 0;
 };
 
 // One attachment to a Firebird database.
@@ -46,6 +50,16 @@ public:
     void close();
     bool isConnected() const { return attachment_ != nullptr; }
 
+    // Both may be called from any thread while another one waits on this attachment.
+    // Asks the server to cancel the operation running on the attachment: the call
+    // fails with DatabaseError kind Cancelled, the statement's changes are undone and
+    // the transaction stays usable. A server that does not answer never sees it.
+    void cancelOperation();
+    // Closes the connection on this side at once: the waiting call fails with a
+    // connection error, and the server rolls back what the attachment had not
+    // committed when it notices. The attachment is lost (close() it). Remote only.
+    void breakConnection();
+
     // Creates a new, empty database file (page size 8192, dialect 3, default character set ISO8859_1).
     static void create(const QString& name, const Options& options = {});
     // Drops a database (the file is removed by the engine). Throws DatabaseError.
@@ -54,7 +68,7 @@ public:
     // True when name designates a server ("host:path"); false for a local file path, Windows drive letters included.
     static bool isRemoteName(const QString& name);
 
-    Firebird::IAttachment* attachment() const;           // throws when not connected
+    Firebird::IAttachment* attachment() const;           // throws when not connected or broken
     Firebird::IAttachment* attachmentOrNull() const { return attachment_; }
     // Changes every time the database is attached again; statements prepared before are stale.
     unsigned generation() const { return generation_; }
@@ -67,6 +81,7 @@ private:
     QString name_;
     Options options_;
     Firebird::IAttachment* attachment_ = nullptr;
+    std::atomic<bool> broken_{false}; // breakConnection() was called: only close() is left
     unsigned generation_ = 0;
     std::vector<Transaction*> transactions_;
 };

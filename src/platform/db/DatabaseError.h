@@ -20,7 +20,8 @@ public:
         ForeignKeyViolation,
         ValidationError,     // NOT NULL or CHECK
         Truncation,          // string right truncation, numeric overflow
-        Misuse               // the program used the layer wrongly (unknown parameter, no open cursor)
+        Misuse,              // the program used the layer wrongly (unknown parameter, no open cursor)
+        Cancelled            // the operation was cancelled (Database::cancelOperation); the message says so in Portuguese
     };
 
     DatabaseError(const QString& message, Kind kind, std::vector<std::intptr_t> codes = {}, const QString& sql = {});

@@ -72,6 +72,8 @@ DatabaseError::Kind classify(const std::vector<std::intptr_t>& codes, DatabaseEr
         case isc_string_truncation:
         case isc_numeric_out_of_range:
             return K::Truncation;
+        case isc_cancelled:
+            return K::Cancelled;
         case isc_login:
         case isc_network_error:
         case isc_io_error:
@@ -125,6 +127,9 @@ DatabaseError toError(Status& st, const QString& sql, DatabaseError::Kind fallba
     if (kind == DatabaseError::Kind::LockConflict
         && std::find(codes.begin(), codes.end(), std::intptr_t(isc_lock_conflict)) == codes.end())
         message.prepend(QStringLiteral("lock conflict on no wait transaction\n"));
+    // A cancelled operation is reported to the user as such; the server's line follows.
+    if (kind == DatabaseError::Kind::Cancelled)
+        message.prepend(QStringLiteral("Operação cancelada pelo usuário.\n"));
     return DatabaseError(message, kind, std::move(codes), sql);
 }
 

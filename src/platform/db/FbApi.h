@@ -8,6 +8,12 @@
 
 #include <QString>
 
+#include <type_traits>
+
+namespace platform::db {
+class Database;
+}
+
 namespace platform::db::fb {
 
 Firebird::IMaster* master();
@@ -31,6 +37,34 @@ inline void check(Status& st, const QString& sql = {}, DatabaseError::Kind fallb
 {
     if (st.failed())
         throw toError(st, sql, fallback);
+}
+
+// The one guard around calls of the client library that may wait on the
+// server (see LongWait.h): runs fn(ctx) here, or on the helper thread while
+// this thread waits. `db` is the attachment the call belongs to (null when
+// there is none yet); `attaching` says that it cannot be cancelled.
+void runBlocking(Database* db, bool attaching, void (*fn)(void*), void* ctx);
+
+// True when calls made here go through the helper thread (a handler is installed
+// for this thread): callers may then do more work per call, such as fetching ahead.
+bool guarded();
+
+// blocking(db, [&] { return stmt->execute(&st, ...); }) returns what the call returns.
+template <class F>
+auto blocking(Database* db, F&& f, bool attaching = false)
+{
+    using Fn = std::remove_reference_t<F>;
+    using R = std::invoke_result_t<Fn&>;
+    if constexpr (std::is_void_v<R>) {
+        runBlocking(db, attaching, [](void* c) { (*static_cast<Fn*>(c))(); }, &f);
+    } else {
+        struct Call {
+            Fn* f;
+            R result{};
+        } call{&f};
+        runBlocking(db, attaching, [](void* c) { auto* k = static_cast<Call*>(c); k->result = (*k->f)(); }, &call);
+        return call.result;
+    }
 }
 
 } // namespace platform::db::fb

@@ -6,7 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <limits>
 
 namespace platform::db {
@@ -157,15 +159,30 @@ struct Query::Impl {
     IMessageMetadata* outMeta = nullptr;
     std::vector<Slot> outSlots;
     std::vector<unsigned char> outBuf;
+    // Rows fetched ahead in one call while the calls cross to the long-wait helper
+    // thread (one handover per batch instead of one per row): the messages one after
+    // another, the next to hand out, and what ended the batch early.
+    std::vector<unsigned char> ahead;
+    size_t aheadCount = 0;
+    size_t aheadNext = 0;
+    bool aheadEnd = false;
+    std::optional<DatabaseError> aheadError;
+    void dropAhead()
+    {
+        ahead.clear();
+        aheadCount = aheadNext = 0;
+        aheadEnd = false;
+        aheadError.reset();
+    }
     std::vector<Column> columns;
     std::vector<RawColumn> raw;
     bool utf8 = false;
 
-    void releaseAll()
+    void releaseAll(Database* db)
     {
         fb::Status st;
         if (rs) {
-            rs->close(&st);
+            fb::blocking(db, [&] { rs->close(&st); });
             if (st.failed()) {
                 rs->release();
                 st.init();
@@ -181,7 +198,7 @@ struct Query::Impl {
             outMeta = nullptr;
         }
         if (stmt) {
-            stmt->free(&st);
+            fb::blocking(db, [&] { stmt->free(&st); });
             if (st.failed())
                 stmt->release();
             stmt = nullptr;
@@ -215,7 +232,7 @@ Query::~Query()
         d_->stmt->release();
         d_->stmt = nullptr;
     }
-    d_->releaseAll();
+    d_->releaseAll(&tr_->database());
 }
 
 void Query::setTransaction(Transaction& tr)
@@ -233,7 +250,7 @@ void Query::setSql(const QString& sql)
         d_->stmt->release();
         d_->stmt = nullptr;
     }
-    d_->releaseAll();
+    d_->releaseAll(&tr_->database());
     sql_ = sql;
     d_->paramNames.clear();
     d_->params.clear();
@@ -272,14 +289,16 @@ void Query::ensurePrepared()
         d_->stmt->release(); // prepared on an attachment that is gone
         d_->stmt = nullptr;
     }
-    d_->releaseAll();
+    d_->releaseAll(&tr_->database());
     QStringList names;
     const QString text = paramCheck_ ? parseParams(sql_, names) : sql_;
     const QByteArray bytes = d_->encode(text);
     d_->utf8 = tr_->database().options().charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
     fb::Status st;
-    IStatement* stmt = att->prepare(&st, tr_->handle(), bytes.size(), bytes.constData(), SQL_DIALECT_V6,
-                                    IStatement::PREPARE_PREFETCH_METADATA);
+    ITransaction* tra = tr_->handle();
+    IStatement* stmt = fb::blocking(&tr_->database(), [&] {
+        return att->prepare(&st, tra, bytes.size(), bytes.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    });
     if (st.failed()) {
         if (stmt)
             stmt->release();
@@ -636,22 +655,24 @@ void Query::execute()
         case SQL_BLOB: {
             const QByteArray& bytes = v.kind() == Value::Kind::Text ? encoded[i] : v.bytes();
             ISC_QUAD id;
-            IBlob* blob = tr_->database().attachment()->createBlob(&st, tra, &id, 0, nullptr);
+            Database* db = &tr_->database();
+            IAttachment* att = db->attachment();
+            IBlob* blob = fb::blocking(db, [&] { return att->createBlob(&st, tra, &id, 0, nullptr); });
             fb::check(st, sql_);
             const char* p = bytes.constData();
             qsizetype left = bytes.size();
             while (left > 0 && !st.failed()) {
                 const unsigned chunk = unsigned(std::min<qsizetype>(left, 32768));
-                blob->putSegment(&st, chunk, p);
+                fb::blocking(db, [&] { blob->putSegment(&st, chunk, p); });
                 p += chunk;
                 left -= chunk;
             }
             if (st.failed()) {
                 DatabaseError e = fb::toError(st, sql_);
-                blob->cancel(&st);
+                fb::blocking(db, [&] { blob->cancel(&st); });
                 throw e;
             }
-            blob->close(&st);
+            fb::blocking(db, [&] { blob->close(&st); });
             fb::check(st, sql_);
             writeAt<ISC_QUAD>(buf, s.offset, id);
             break;
@@ -663,13 +684,16 @@ void Query::execute()
 
     const unsigned char* in = inBuf.empty() ? nullptr : inBuf.data();
     if (d.stmtType == isc_info_sql_stmt_select || d.stmtType == isc_info_sql_stmt_select_for_upd) {
-        IResultSet* rs = d.stmt->openCursor(&st, tra, inMeta, const_cast<unsigned char*>(in), d.outMeta, 0);
+        IResultSet* rs = fb::blocking(&tr_->database(), [&] {
+            return d.stmt->openCursor(&st, tra, inMeta, const_cast<unsigned char*>(in), d.outMeta, 0);
+        });
         if (st.failed()) {
             if (rs)
                 rs->release();
             throw fb::toError(st, sql_);
         }
         d.rs = rs;
+        d.dropAhead();
         eof_ = false;
         rowsAffected_ = 0;
         row_.assign(d.columns.size(), Value());
@@ -678,12 +702,16 @@ void Query::execute()
     }
 
     const bool hasOutput = !d.outSlots.empty();
-    d.stmt->execute(&st, tra, inMeta, const_cast<unsigned char*>(in), hasOutput ? d.outMeta : nullptr,
-                    hasOutput ? d.outBuf.data() : nullptr);
+    ISC_UINT64 affected = 0;
+    fb::blocking(&tr_->database(), [&] {
+        d.stmt->execute(&st, tra, inMeta, const_cast<unsigned char*>(in), hasOutput ? d.outMeta : nullptr,
+                        hasOutput ? d.outBuf.data() : nullptr);
+        if (st.failed())
+            return;
+        fb::Status ast;
+        affected = d.stmt->getAffectedRecords(&ast); // a count that cannot be read is zero
+    });
     fb::check(st, sql_);
-    const ISC_UINT64 affected = d.stmt->getAffectedRecords(&st);
-    if (st.failed())
-        st.init();
     rowsAffected_ = int(affected);
     if (hasOutput) {
         fetchRow();
@@ -727,14 +755,59 @@ bool Query::nextRaw()
         eof_ = true;
         return false;
     }
-    fb::Status st;
-    const int r = d_->rs->fetchNext(&st, d_->outBuf.data());
-    fb::check(st, sql_);
-    if (r != IStatus::RESULT_OK) {
+    Impl& d = *d_;
+    const size_t len = d.outBuf.size();
+    if (d.aheadNext < d.aheadCount) {
+        std::memcpy(d.outBuf.data(), d.ahead.data() + d.aheadNext * len, len);
+        ++d.aheadNext;
+        return true;
+    }
+    if (d.aheadError) {
+        DatabaseError e = *d.aheadError;
+        d.dropAhead();
+        throw e;
+    }
+    if (d.aheadEnd) {
+        d.dropAhead();
         eof_ = true;
         return false;
     }
-    return true;
+    fb::Status st;
+    IResultSet* rs = d.rs;
+    if (!fb::guarded() || d.stmtType != isc_info_sql_stmt_select || len == 0) {
+        unsigned char* buf = d.outBuf.data();
+        const int r = fb::blocking(&tr_->database(), [&] { return rs->fetchNext(&st, buf); });
+        fb::check(st, sql_);
+        if (r != IStatus::RESULT_OK) {
+            eof_ = true;
+            return false;
+        }
+        return true;
+    }
+    // Up to 256 rows or 1 MB in one call (a select without FOR UPDATE: nothing
+    // depends on which rows the server has produced so far).
+    const size_t batch = std::clamp<size_t>((1u << 20) / len, 1, 256);
+    d.ahead.resize(batch * len);
+    size_t count = 0;
+    int r = IStatus::RESULT_OK;
+    fb::blocking(&tr_->database(), [&] {
+        while (count < batch) {
+            r = rs->fetchNext(&st, d.ahead.data() + count * len);
+            if (st.failed() || r != IStatus::RESULT_OK)
+                break;
+            ++count;
+        }
+    });
+    if (st.failed()) {
+        if (count == 0)
+            throw fb::toError(st, sql_);
+        d.aheadError = fb::toError(st, sql_); // after the rows that came
+    } else if (r != IStatus::RESULT_OK) {
+        d.aheadEnd = true;
+    }
+    d.aheadCount = count;
+    d.aheadNext = 0;
+    return nextRaw();
 }
 
 const std::vector<RawColumn>& Query::rawColumns()
@@ -810,13 +883,16 @@ Value Query::decode(int index) const
     case SQL_BLOB: {
         ISC_QUAD id = readAt<ISC_QUAD>(buf, s.offset);
         fb::Status st;
-        IBlob* blob = tr_->database().attachment()->openBlob(&st, tr_->handle(), &id, 0, nullptr);
+        Database* db = &tr_->database();
+        IAttachment* att = db->attachment();
+        ITransaction* tra = tr_->handle();
+        IBlob* blob = fb::blocking(db, [&] { return att->openBlob(&st, tra, &id, 0, nullptr); });
         fb::check(st, sql_);
         QByteArray data;
         char chunk[32768];
         for (;;) {
             unsigned got = 0;
-            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            const int r = fb::blocking(db, [&] { return blob->getSegment(&st, sizeof chunk, chunk, &got); });
             if (st.failed()) {
                 DatabaseError e = fb::toError(st, sql_);
                 blob->release();
@@ -826,7 +902,7 @@ Value Query::decode(int index) const
                 break;
             data.append(chunk, int(got));
         }
-        blob->close(&st);
+        fb::blocking(db, [&] { blob->close(&st); });
         if (st.failed())
             blob->release();
         if (s.subType == 1)
@@ -852,12 +928,14 @@ void Query::close()
 {
     if (d_->rs) {
         fb::Status st;
-        d_->rs->close(&st);
+        IResultSet* rs = d_->rs;
+        fb::blocking(&tr_->database(), [&] { rs->close(&st); });
         if (st.failed())
-            d_->rs->release();
+            rs->release();
         d_->rs = nullptr;
         tr_->unregisterCursor(this);
     }
+    d_->dropAhead();
     eof_ = true;
 }
 
@@ -867,6 +945,7 @@ void Query::cursorLost()
         d_->rs->release();
         d_->rs = nullptr;
     }
+    d_->dropAhead();
     eof_ = true;
 }
 

@@ -37,7 +37,8 @@ void Transaction::start()
         isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
     };
     fb::Status st;
-    ITransaction* t = db_->attachment()->startTransaction(&st, sizeof tpb, tpb);
+    IAttachment* att = db_->attachment();
+    ITransaction* t = fb::blocking(db_, [&] { return att->startTransaction(&st, sizeof tpb, tpb); });
     fb::check(st);
     tra_ = t;
 }
@@ -74,7 +75,7 @@ void Transaction::commit()
     notifyEnd();
     closeCursors();
     fb::Status st;
-    tra_->commit(&st);
+    fb::blocking(db_, [&] { tra_->commit(&st); });
     fb::check(st);
     tra_ = nullptr;
 }
@@ -84,7 +85,7 @@ void Transaction::commitRetaining()
     if (!tra_)
         return;
     fb::Status st;
-    tra_->commitRetaining(&st);
+    fb::blocking(db_, [&] { tra_->commitRetaining(&st); });
     fb::check(st);
 }
 
@@ -95,7 +96,7 @@ void Transaction::rollback()
     notifyEnd();
     closeCursors();
     fb::Status st;
-    tra_->rollback(&st);
+    fb::blocking(db_, [&] { tra_->rollback(&st); });
     if (st.failed()) {
         // A lost connection cannot roll back; the server does it. Forget the handle either way.
         DatabaseError e = fb::toError(st);
@@ -111,7 +112,7 @@ void Transaction::rollbackRetaining()
     if (!tra_)
         return;
     fb::Status st;
-    tra_->rollbackRetaining(&st);
+    fb::blocking(db_, [&] { tra_->rollbackRetaining(&st); });
     fb::check(st);
 }
 
