@@ -25,7 +25,11 @@ bool Aplicacao::notify(QObject* receiver, QEvent* event)
     } catch (const platform::Abort&) {
         // Already told: the action just ends.
     } catch (const platform::db::DatabaseError& e) {
-        trata(receiver, e.message());
+        // The user cancelled a call the server kept waiting: a warning, not a report.
+        if (e.kind() == platform::db::DatabaseError::Kind::Cancelled)
+            platform::widgets::Messages::warning(e.message().section(QLatin1Char('\n'), 0, 0));
+        else
+            trata(receiver, e.message());
     } catch (const platform::data::DataError& e) {
         trata(receiver, e.message());
     } catch (const std::exception& e) {

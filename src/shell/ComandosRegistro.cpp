@@ -123,7 +123,11 @@ void TfrmClassePrincipal::Executa(const std::function<void()>& comando)
     } catch (const platform::Abort&) {
         // A refused action already showed its message.
     } catch (const DatabaseError& e) {
-        ErroSistema(this, e.message());
+        // The user cancelled a call the server kept waiting: nothing to report to support.
+        if (e.kind() == DatabaseError::Kind::Cancelled)
+            Messages::warning(e.message().section(QLatin1Char('\n'), 0, 0));
+        else
+            ErroSistema(this, e.message());
     } catch (const platform::data::DataError& e) {
         ErroSistema(this, e.message());
     } catch (const std::exception& e) {

@@ -234,6 +234,21 @@ private slots:
         outra("delete from MOV_ARMAZENA");
     }
 
+    // A call the user cancelled in the waiting window is a warning, not a report to support.
+    void aCancelledCallIsAWarning()
+    {
+        RecordingMessages msgs;
+        int janelas = 0;
+        TfrmClassePrincipal::mostraAviso = [&](TfrmErroSistema&) { ++janelas; };
+        w->Executa([] {
+            throw DatabaseError("Operação cancelada pelo usuário.\noperation was cancelled", DatabaseError::Kind::Cancelled);
+        });
+        w->Executa([] { throw DatabaseError("arithmetic exception", DatabaseError::Kind::Other); });
+        TfrmClassePrincipal::mostraAviso = nullptr;
+        QCOMPARE(msgs.texts(), QStringList({"Operação cancelada pelo usuário."}));
+        QCOMPARE(janelas, 1);
+    }
+
     void showAllRewritesTheStatement_data()
     {
         QTest::addColumn<QString>("sql");
