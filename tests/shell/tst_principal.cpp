@@ -418,6 +418,8 @@ private slots:
         QCOMPARE(w->mdi->subWindowList().size(), 1);
         QVERIFY(!janela(motivos)->isHidden());
         QCOMPARE(motivos->edtDescricao->text(), QString("RECUSA"));
+        QCOMPARE(motivos->dsPadrao->dataSet()->state(), DataSetState::Edit); // F3 can try again
+        QVERIFY(w->bttSalvar->isEnabled());
         QCOMPARE(motivos->dsPadrao->dataSet()->sql(), sql);
         QVERIFY(w->bttIncluir->isVisibleTo(w.get()));
         QVERIFY(w->DadosAtivos(motivos->dsPadrao));
