@@ -1302,23 +1302,29 @@ void DataSet::post()
         afterPost(*this);
 }
 
-void DataSet::writeRow(int storeRow, const QString& sql, bool withOld, const std::vector<Value>* oldValues)
+void DataSet::bindFields(db::Query& q, const std::function<Value(bool old, size_t column)>& value)
 {
-    if (sql.trimmed().isEmpty() || !transaction_)
-        return;
-    db::Query q(*transaction_, sql);
+    // :NAME takes a field's value, :OLD_NAME its value as read.
     for (const QString& p : q.paramNames()) {
         const bool old = p.startsWith(QLatin1String("OLD_"));
         const QString name = old ? p.mid(4) : p;
         Field* f = findField(name);
         if (!f || f->column_ < 0)
             throw DataError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
-        const size_t c = size_t(f->column_);
-        if (old)
-            q.setParam(p, oldValues ? oldValues->at(c) : store_->value(storeRow, int(c)));
-        else
-            q.setParam(p, storeRow >= 0 && !isEditing() ? store_->value(storeRow, int(c)) : buffer_.at(c));
+        q.setParam(p, value(old, size_t(f->column_)));
     }
+}
+
+void DataSet::writeRow(int storeRow, const QString& sql, bool withOld, const std::vector<Value>* oldValues)
+{
+    if (sql.trimmed().isEmpty() || !transaction_)
+        return;
+    db::Query q(*transaction_, sql);
+    bindFields(q, [&](bool old, size_t c) {
+        if (old)
+            return oldValues ? oldValues->at(c) : store_->value(storeRow, int(c));
+        return storeRow >= 0 && !isEditing() ? store_->value(storeRow, int(c)) : buffer_.at(c);
+    });
     Q_UNUSED(withOld);
     q.execute();
 }
@@ -1372,14 +1378,7 @@ void DataSet::writeModify(const std::vector<Value>& read, const std::vector<Valu
         }
     }
     db::Query q(*transaction_, sql);
-    for (const QString& p : q.paramNames()) {
-        const bool old = p.startsWith(QLatin1String("OLD_"));
-        const QString name = old ? p.mid(4) : p;
-        Field* f = findField(name);
-        if (!f || f->column_ < 0)
-            throw DataError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
-        q.setParam(p, (old ? read : values).at(size_t(f->column_)));
-    }
+    bindFields(q, [&](bool old, size_t c) { return (old ? read : values).at(c); });
     q.execute();
     if (narrowed && q.rowsAffected() == 0)
         throw UpdateConflict();

@@ -260,6 +260,7 @@ protected:
     void checkRequired();
     void beginInsert(bool atEnd);
     void writeRow(int storeRow, const QString& sql, bool withOld, const std::vector<db::Value>* oldValues);
+    void bindFields(db::Query& q, const std::function<db::Value(bool old, size_t column)>& value);
     // Writes a changed row through the modify statement (narrowed to the changed
     // columns when the statement allows it); throws UpdateConflict when the narrowed
     // update finds no row.

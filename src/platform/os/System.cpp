@@ -370,61 +370,17 @@ QString processExecutableName(const QString& pid)
 
 } // namespace
 
-qint64 terminateFirstProcessNamed(const QString& name)
-{
-    if (name.isEmpty())
-        return 0;
-#ifdef Q_OS_WIN
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32W entry;
-    entry.dwSize = sizeof(entry);
-    const DWORD self = GetCurrentProcessId();
-    qint64 ended = 0;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ProcessID == self)
-            continue;
-        if (QString::fromWCharArray(entry.szExeFile).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
-            if (TerminateProcess(h, 0))
-                ended = entry.th32ProcessID;
-            CloseHandle(h);
-        }
-        break;
-    }
-    CloseHandle(snapshot);
-    return ended;
-#elif defined(Q_OS_LINUX)
-    QList<qint64> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool ok = false;
-        const qint64 pid = e.toLongLong(&ok);
-        if (ok && pid > 0)
-            pids << pid;
-    }
-    std::sort(pids.begin(), pids.end());
-    const qint64 self = qint64(::getpid());
-    for (qint64 pid : pids) {
-        if (pid == self || pid > qint64(INT_MAX))
-            continue;
-        if (processExecutableName(QString::number(pid)) != name)
-            continue;
-        return ::kill(pid_t(pid), SIGTERM) == 0 ? pid : 0;
-    }
-    return 0;
-#else
-    return 0; // no process list on this system
-#endif
-}
+namespace {
 
-qint64 findProcessNamed(const QString& name)
+// The lowest process id other than this program's whose executable is named `name`
+// (compared without case on Windows, exactly elsewhere), optionally only among this
+// user's running processes; 0 when there is none.
+qint64 firstProcessNamed(const QString& name, bool sameUserOnly)
 {
     if (name.isEmpty())
         return 0;
 #ifdef Q_OS_WIN
+    Q_UNUSED(sameUserOnly); // a desktop session's process list is the user's own
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return 0;
@@ -454,15 +410,41 @@ qint64 findProcessNamed(const QString& name)
     std::sort(pids.begin(), pids.end());
     for (qint64 pid : pids) {
         const QString id = QString::number(pid);
-        if (QFileInfo(QStringLiteral("/proc/") + id).ownerId() != user)
+        if (sameUserOnly && QFileInfo(QStringLiteral("/proc/") + id).ownerId() != user)
             continue;
-        if (processExecutableName(id) == name && processRunning(pid))
+        if (processExecutableName(id) == name && (!sameUserOnly || processRunning(pid)))
             return pid;
     }
     return 0;
 #else
+    Q_UNUSED(sameUserOnly);
     return 0; // no process list on this system
 #endif
+}
+
+} // namespace
+
+qint64 terminateFirstProcessNamed(const QString& name)
+{
+    const qint64 pid = firstProcessNamed(name, false);
+    if (pid == 0)
+        return 0;
+#ifdef Q_OS_WIN
+    qint64 ended = 0;
+    if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
+        if (TerminateProcess(h, 0))
+            ended = pid;
+        CloseHandle(h);
+    }
+    return ended;
+#else
+    return ::kill(pid_t(pid), SIGTERM) == 0 ? pid : 0;
+#endif
+}
+
+qint64 findProcessNamed(const QString& name)
+{
+    return firstProcessNamed(name, true);
 }
 
 bool windowTitledExists(const QString& title)
