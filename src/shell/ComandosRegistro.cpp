@@ -169,7 +169,8 @@ void TfrmClassePrincipal::ErroSistema(QObject* sender, const QString& mensagem)
 
 int TfrmClassePrincipal::AdicionaID(const QString& Tabela, const QString& Campo)
 {
-    // The highest key plus one, 1 when there is none above 0 (on the default transaction).
+    // The highest key plus one, 1 when there is none above 0 (on the default
+    // transaction), read by the program's one key routine.
     return ProximoID(IBTransaction, Tabela, Campo);
 }
 
@@ -218,20 +219,23 @@ void TfrmClassePrincipal::bttSalvarClick()
             ds->field(0).setValue(AdicionaID(tabela, chave));
     }
     ds->post();
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            ds->applyUpdates();
-            break;
-        } catch (const DatabaseError& e) {
-            // Another workstation took the same key a moment ago: the next one is tried.
-            if (!novo || tabela.isEmpty() || e.kind() != DatabaseError::Kind::UniqueViolation || tentativa >= 20)
-                throw;
-            if (tr && tr->isActive())
+    if (novo && !tabela.isEmpty() && tr) {
+        // Another workstation may take the same key a moment before: the next one
+        // is tried after a short pause, never shown to the user.
+        bool primeira = true;
+        GravaComNovaChave(*tr, tabela, chave, [&](int id) {
+            if (!primeira && tr->isActive())
                 tr->commitRetaining();
-            ds->edit();
-            ds->field(0).setValue(AdicionaID(tabela, chave));
-            ds->post();
-        }
+            primeira = false;
+            if (ds->field(0).asInteger() != id) {
+                ds->edit();
+                ds->field(0).setValue(id);
+                ds->post();
+            }
+            ds->applyUpdates();
+        });
+    } else {
+        ds->applyUpdates();
     }
     if (tr)
         tr->commitRetaining();
