@@ -8,7 +8,6 @@
 -- number of NULL rows in), a NULL standard is not -9, and the lot is last so
 -- that the key reads back unambiguously; an empty lot is stored as NULL by the
 -- triggers of upkeep.sql, so an empty and a NULL lot are one key.
--- SP_MOVE_EST_ARMAZENA repeats this expression to find the row through the index.
 -- ---------------------------------------------------------------------------
 
 CREATE UNIQUE INDEX SALDO_DO_ESTOQUE_UNIQ ON MOV_EST_ARMAZENA COMPUTED BY (

@@ -1,10 +1,11 @@
 -- The balance upkeep of MOV_EST_ARMAZENA: one row per (product, presentation,
 -- location, lot, quality standard), moved by the triggers of the movement lines.
 -- Written with CREATE OR ALTER so that the same script brings an existing
--- database up to date. The unique index SALDO_DO_ESTOQUE_UNIQ
--- (constraints.sql) is what makes the row single whoever writes: its
--- expression is repeated below, character for character, so that the server
--- finds the row through that index.
+-- database up to date. The unique index SALDO_DO_ESTOQUE_UNIQ (keys.sql) is
+-- what makes the row single whoever writes. The upkeep finds the row by the
+-- five values with IS NOT DISTINCT FROM through IX_MOV_EST_ARMAZENA_CHAVE
+-- (Firebird 3 does not match the unique index's expression in a search);
+-- with lots stored as NULL when empty, both name the same row.
 --
 -- Key rules: NULL values are one key (a NULL standard matches a NULL standard;
 -- -9 is a key of its own), and an empty or blank lot is stored as NULL, so
@@ -52,7 +53,6 @@ CREATE OR ALTER PROCEDURE SP_MOVE_EST_ARMAZENA (
   P_ID_PADRAO_QUALIDADE INTEGER,
   P_DELTA NUMERIC(18,3))
 AS
-DECLARE VARIABLE V_CHAVE VARCHAR(80);
 DECLARE VARIABLE V_TENTATIVA INTEGER = 0;
 DECLARE VARIABLE V_FEITO SMALLINT = 0;
 BEGIN
@@ -60,21 +60,16 @@ BEGIN
     EXIT;
   IF (P_NO_LOTE = '') THEN
     P_NO_LOTE = NULL;
-  V_CHAVE = COALESCE(CAST(P_ID_PRODUTO AS VARCHAR(11)), '') || '/' ||
-            COALESCE(CAST(P_ID_APRES_PRODUTO AS VARCHAR(11)), '') || '/' ||
-            COALESCE(CAST(P_ID_LOCAL_ARMAZENA AS VARCHAR(11)), '') || '/' ||
-            COALESCE(CAST(P_ID_PADRAO_QUALIDADE AS VARCHAR(11)), '') || '/' ||
-            COALESCE(P_NO_LOTE, '');
   WHILE (V_FEITO = 0) DO
   BEGIN
     V_TENTATIVA = V_TENTATIVA + 1;
     BEGIN
       UPDATE MOV_EST_ARMAZENA SET QT_EST_ARMAZENA = COALESCE(QT_EST_ARMAZENA, 0) + :P_DELTA
-       WHERE COALESCE(CAST(ID_PRODUTO AS VARCHAR(11)), '') || '/' ||
-             COALESCE(CAST(ID_APRES_PRODUTO AS VARCHAR(11)), '') || '/' ||
-             COALESCE(CAST(ID_LOCAL_ARMAZENA AS VARCHAR(11)), '') || '/' ||
-             COALESCE(CAST(ID_PADRAO_QUALIDADE AS VARCHAR(11)), '') || '/' ||
-             COALESCE(NO_LOTE, '') = :V_CHAVE;
+       WHERE ID_PRODUTO IS NOT DISTINCT FROM :P_ID_PRODUTO
+         AND ID_APRES_PRODUTO IS NOT DISTINCT FROM :P_ID_APRES_PRODUTO
+         AND ID_LOCAL_ARMAZENA IS NOT DISTINCT FROM :P_ID_LOCAL_ARMAZENA
+         AND NO_LOTE IS NOT DISTINCT FROM :P_NO_LOTE
+         AND ID_PADRAO_QUALIDADE IS NOT DISTINCT FROM :P_ID_PADRAO_QUALIDADE;
       IF (ROW_COUNT = 0) THEN
         INSERT INTO MOV_EST_ARMAZENA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,
                                       ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA)

@@ -140,4 +140,4 @@ void PausaDisputaDeChave(int tentativa);
 // Seconds the program's transactions wait for a row or key another
 // workstation holds (a balance moved by a line being saved) before the save
 // is refused with the lock-conflict message.
-constexpr int EsperaBloqueio = 5;
+constexpr int EsperaBloqueio = 3;
