@@ -371,10 +371,12 @@ int ProximoID(platform::db::Transaction& transacao, const QString& tabela, const
     return ultimo > 0 ? int(ultimo + 1) : 1;
 }
 
-bool DisputaDeChave(const platform::db::DatabaseError& erro)
+bool DisputaDeChave(const platform::db::DatabaseError& erro, const QString& coluna)
 {
-    using K = platform::db::DatabaseError::Kind;
-    return erro.kind() == K::UniqueViolation || erro.kind() == K::LockConflict;
+    // Firebird names the column of the violated key: Problematic key value is ("ID_X" = 4).
+    // Its pending insert in another transaction is reported the same way.
+    return erro.kind() == platform::db::DatabaseError::Kind::UniqueViolation
+        && erro.message().contains(QStringLiteral("Problematic key value is (\"") + coluna.trimmed().toUpper() + QStringLiteral("\" ="));
 }
 
 void PausaDisputaDeChave(int tentativa)
@@ -398,7 +400,7 @@ int GravaComNovaChave(platform::db::Transaction& transacao, const QString& tabel
             grava(id);
             return id;
         } catch (const platform::db::DatabaseError& e) {
-            if (!DisputaDeChave(e) || vez >= TentativasNovaChave)
+            if (!DisputaDeChave(e, coluna) || vez >= TentativasNovaChave)
                 throw;
             falhou = id;
         }

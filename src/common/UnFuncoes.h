@@ -122,9 +122,10 @@ class DatabaseError;
 // the first entry of such an index and reads the whole table without one.
 int ProximoID(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna);
 
-// Whether a write was refused because another workstation took the same key:
-// a unique violation, or a lock conflict on a key whose insert is still pending.
-bool DisputaDeChave(const platform::db::DatabaseError& erro);
+// Whether a write was refused because another workstation took the same key
+// `coluna`: a unique violation of that column (committed or still being
+// inserted). A duplicate in another unique column, or a lock conflict, is not.
+bool DisputaDeChave(const platform::db::DatabaseError& erro, const QString& coluna);
 
 // Writes a row under a new key: `grava` is called with ProximoID and, when the
 // key was taken by another workstation at the same moment (DisputaDeChave),

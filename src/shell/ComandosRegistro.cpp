@@ -203,7 +203,9 @@ void TfrmClassePrincipal::bttIncluirClick()
 void TfrmClassePrincipal::bttSalvarClick()
 {
     DataSet* ds = dataSetOf(dsAtual);
-    if (!ds || !ds->isEditing())
+    // A record whose earlier save was refused by the database (another workstation held
+    // the row) is still pending: Save tries it again.
+    if (!ds || !(ds->isEditing() || (ds->isActive() && ds->updatesPending())))
         return;
     platform::db::Transaction* tr = ds->transaction();
     if (tr)
@@ -218,7 +220,8 @@ void TfrmClassePrincipal::bttSalvarClick()
         if (!tabela.isEmpty())
             ds->field(0).setValue(AdicionaID(tabela, chave));
     }
-    ds->post();
+    if (ds->isEditing())
+        ds->post();
     if (novo && !tabela.isEmpty() && tr) {
         // Another workstation may take the same key a moment before: the next one
         // is tried after a short pause, never shown to the user.

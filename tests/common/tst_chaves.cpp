@@ -106,18 +106,32 @@ private slots:
         QCOMPARE(scalar("select ID_MOTIVO_MOV from TAB_MOTIVO_MOV where DS_MOTIVO_MOV = 'Outra'"), 4);
     }
 
-    // Any other refusal is the caller's, at once.
+    // Any other refusal is the caller's, at once: a duplicate in another unique
+    // column (what the user typed) is not a key taken by another workstation.
+    void otherErrorsAreNotRetried_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("too long") << "insert into TAB_APRES_PRODUTO (ID_APRES_PRODUTO, SG_APRES_PRODUTO, DS_APRES_PRODUTO) values (%1, 'CAIXA-GRANDE-DEMAIS-PARA-SIGLA', 'Caixa')"
+                                  << int(DatabaseError::Kind::Truncation);
+        QTest::newRow("duplicate code") << "insert into TAB_APRES_PRODUTO (ID_APRES_PRODUTO, SG_APRES_PRODUTO, DS_APRES_PRODUTO) values (%1, 'CX', 'Outra caixa')"
+                                        << int(DatabaseError::Kind::UniqueViolation);
+    }
     void otherErrorsAreNotRetried()
     {
+        QFETCH(QString, insert);
+        QFETCH(int, kind);
+        exec(*esta, "delete from TAB_APRES_PRODUTO");
+        exec(*esta, "insert into TAB_APRES_PRODUTO (ID_APRES_PRODUTO, SG_APRES_PRODUTO, DS_APRES_PRODUTO) values (1, 'CX', 'Caixa')");
         int vezes = 0;
         try {
-            GravaComNovaChave(*esta, "TAB_MOTIVO_MOV", "ID_MOTIVO_MOV", [&](int id) {
+            GravaComNovaChave(*esta, "TAB_APRES_PRODUTO", "ID_APRES_PRODUTO", [&](int id) {
                 ++vezes;
-                exec(*esta, QStringLiteral("insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (%1, 'Longo', 'EE')").arg(id));
+                exec(*esta, insert.arg(id));
             });
             QFAIL("the refused insert was reported as written");
         } catch (const DatabaseError& e) {
-            QCOMPARE(e.kind(), DatabaseError::Kind::Truncation);
+            QCOMPARE(int(e.kind()), kind);
         }
         QCOMPARE(vezes, 1);
         esta->rollback();
