@@ -6,7 +6,8 @@
 //   BM_InsertLines/WithTriggers vs BM_InsertLines/EarlierUpkeep: the same lines moving the
 //     balances through this upkeep (unique balance key, update first, retries) against
 //     the earlier one (read, then insert or update by identity; no unique key), each on
-//     its own copy of the 200,000 balance rows.
+//     its own copy of the 200,000 balance rows. BM_InsertLines/...: nearly every line
+//     opens a new balance row; BM_InsertLinesExisting/...: every line moves an existing one.
 // Compare the pairs as ratios; absolute times depend on the machine.
 
 #include "db/SchemaInstaller.h"
@@ -233,7 +234,9 @@ void BM_FetchBalances_RawApi(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * BalanceRows);
 }
 
-void insertLines(benchmark::State& state, const QString& table)
+// existing: every line moves one of the 200,000 balance rows already there (the common
+// case: exits, entries into known lots); otherwise nearly every line opens a new balance.
+void insertLines(benchmark::State& state, const QString& table, bool existing = false)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -243,11 +246,12 @@ void insertLines(benchmark::State& state, const QString& table)
                       " values (:ID, 1, :P, 1, :L, :QT, :F, :LOTE, -9)");
         for (int i = 1; i <= Lines; ++i) {
             ins.setParam("ID", i);
-            ins.setParam("P", 1 + i % Products);
-            ins.setParam("L", 1 + i % Locations);
+            const int j = int((std::int64_t(i) * 7919) % BalanceRows);
+            ins.setParam("P", existing ? 1 + j % Products : 1 + i % Products);
+            ins.setParam("L", existing ? 1 + (j / Products) % Locations : 1 + i % Locations);
             ins.setParam("QT", Decimal(1000 + i % 5000, 3));
             ins.setParam("F", i % 3 == 0 ? -1 : 1);
-            ins.setParam("LOTE", QStringLiteral("B%1").arg(i % 997));
+            ins.setParam("LOTE", existing ? QStringLiteral("L%1").arg(j) : QStringLiteral("B%1").arg(i % 997));
             ins.execute();
         }
         tr.rollback(); // leave the tables as they were for the next round
@@ -258,6 +262,8 @@ void insertLines(benchmark::State& state, const QString& table)
 void BM_InsertLines_WithTriggers(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO"); }
 void BM_InsertLines_NoTriggers(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO_COPIA"); }
 void BM_InsertLines_EarlierUpkeep(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO_ANTIGA"); }
+void BM_InsertLinesExisting_WithTriggers(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO", true); }
+void BM_InsertLinesExisting_EarlierUpkeep(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO_ANTIGA", true); }
 
 } // namespace
 
@@ -266,5 +272,7 @@ BENCHMARK(BM_FetchBalances_Layer)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_InsertLines_NoTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertLines_EarlierUpkeep)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertLines_WithTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertLinesExisting_EarlierUpkeep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertLinesExisting_WithTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

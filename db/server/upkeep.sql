@@ -26,14 +26,6 @@ BEGIN
     NEW.NO_LOTE = NULL;
 END^
 
-CREATE OR ALTER TRIGGER MOV_EST_ARMAZENA_BU FOR MOV_EST_ARMAZENA
-ACTIVE BEFORE UPDATE POSITION 0
-AS
-BEGIN
-  IF (NEW.NO_LOTE = '') THEN
-    NEW.NO_LOTE = NULL;
-END^
-
 -- Moves the balance of one key by DELTA: updates the row first and inserts it
 -- only when there is none. Concurrent writers of the same key are met here:
 -- - another transaction inserted the key and has not committed: our insert

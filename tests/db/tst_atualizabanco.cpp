@@ -41,7 +41,6 @@ private slots:
         runScript(t, "DROP INDEX SALDO_DO_ESTOQUE_UNIQ;\n"
                      "DROP INDEX DX_MOV_ARMAZENA_PRO;\n"
                      "DROP INDEX DX_SIS_LOG_LOGIN;\n"
-                     "DROP TRIGGER MOV_EST_ARMAZENA_BU;\n"
                      "SET TERM ^ ;\n"
                      "CREATE OR ALTER TRIGGER MOV_EST_ARMAZENA_BI FOR MOV_EST_ARMAZENA ACTIVE BEFORE INSERT POSITION 0 AS\n"
                      "BEGIN IF (NEW.ID_EST_ARMAZENA IS NULL) THEN NEW.ID_EST_ARMAZENA = NEXT VALUE FOR GEN_MOV_EST_ARMAZENA; END^\n"
