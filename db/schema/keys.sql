@@ -6,8 +6,8 @@
 -- One balance row per (product, presentation, location, quality standard, lot),
 -- whoever writes. NULL values are one key (a plain unique index would let any
 -- number of NULL rows in), a NULL standard is not -9, and the lot is last so
--- that the key reads back unambiguously; an empty lot is stored as NULL by the
--- triggers of upkeep.sql, so an empty and a NULL lot are one key.
+-- that the key reads back unambiguously. An empty lot and a NULL lot are one key
+-- here, and the upkeep (upkeep.sql) stores an empty lot as NULL.
 -- ---------------------------------------------------------------------------
 
 CREATE UNIQUE INDEX SALDO_DO_ESTOQUE_UNIQ ON MOV_EST_ARMAZENA COMPUTED BY (

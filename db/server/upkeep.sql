@@ -3,9 +3,9 @@
 -- Written with CREATE OR ALTER so that the same script brings an existing
 -- database up to date. The unique index SALDO_DO_ESTOQUE_UNIQ (keys.sql) is
 -- what makes the row single whoever writes. The upkeep finds the row by the
--- five values with IS NOT DISTINCT FROM through IX_MOV_EST_ARMAZENA_CHAVE
--- (Firebird 3 does not match the unique index's expression in a search);
--- with lots stored as NULL when empty, both name the same row.
+-- five values with IS NOT DISTINCT FROM through IX_MOV_EST_ARMAZENA_CHAVE, the
+-- index the readers use too; with empty lots stored as NULL, that search and the
+-- unique key name the same row.
 --
 -- Key rules: NULL values are one key (a NULL standard matches a NULL standard;
 -- -9 is a key of its own), and an empty or blank lot is stored as NULL, so
