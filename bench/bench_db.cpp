@@ -6,12 +6,18 @@
 //     the helper thread and back (platform/db/LongWait.h).
 //   BM_InsertLines/WithTriggers vs BM_InsertLines/NoTriggers: 100,000 movement lines in
 //     one transaction, with the balance upkeep against a copy of the table without it.
+//   BM_InsertLines/WithTriggers vs BM_InsertLines/EarlierUpkeep: the same lines moving the
+//     balances through this upkeep (unique balance key, update first, retries) against
+//     the earlier one (read, then insert or update by identity; no unique key), each on
+//     its own copy of the 200,000 balance rows. BM_InsertLines/...: nearly every line
+//     opens a new balance row; BM_InsertLinesExisting/...: every line moves an existing one.
 // Compare the pairs as ratios; absolute times depend on the machine.
 
 #include "db/SchemaInstaller.h"
 #include "platform/db/Database.h"
 #include "platform/db/LongWait.h"
 #include "platform/db/Query.h"
+#include "platform/db/Script.h"
 #include "platform/db/Transaction.h"
 
 #include <benchmark/benchmark.h>
@@ -93,6 +99,68 @@ struct Fixture {
         Query::exec(tr, "alter table MOV_ARMAZENA_PRO_COPIA add foreign key (ID_LOCAL_ARMAZENA) references TAB_LOCAL_ARMAZENA (ID_LOCAL_ARMAZENA)");
         Query::exec(tr, "create index IX_COPIA_QUALIDADE on MOV_ARMAZENA_PRO_COPIA (ID_PADRAO_QUALIDADE)");
         tr.commit();
+        earlierUpkeep(tr);
+    }
+
+    // The earlier balance upkeep, on copies of the line and balance tables with the
+    // indexes of that time (no unique balance key).
+    static void earlierUpkeep(Transaction& tr)
+    {
+        runScript(tr, R"(
+CREATE TABLE MOV_EST_ARMAZENA_ANTIGA (
+    ID_EST_ARMAZENA INTEGER NOT NULL PRIMARY KEY, ID_PRODUTO INTEGER, ID_APRES_PRODUTO INTEGER,
+    ID_LOCAL_ARMAZENA INTEGER, NO_LOTE VARCHAR(20), ID_PADRAO_QUALIDADE INTEGER, QT_EST_ARMAZENA NUMERIC(9,3), DT_LOTE DATE);
+CREATE INDEX IX_ANTIGA_CHAVE ON MOV_EST_ARMAZENA_ANTIGA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE, ID_PADRAO_QUALIDADE);
+CREATE INDEX IX_ANTIGA_LOCAL ON MOV_EST_ARMAZENA_ANTIGA (ID_LOCAL_ARMAZENA, ID_APRES_PRODUTO);
+CREATE INDEX IX_ANTIGA_QTDE ON MOV_EST_ARMAZENA_ANTIGA (QT_EST_ARMAZENA);
+CREATE SEQUENCE GEN_ANTIGA;
+CREATE TABLE MOV_ARMAZENA_PRO_ANTIGA (ID_ARMAZENA_PRO integer not null primary key,
+    ID_ARMAZENA integer references MOV_ARMAZENA (ID_ARMAZENA) on delete cascade,
+    ID_PRODUTO integer not null references CAD_PRODUTO (ID_PRODUTO),
+    ID_APRES_PRODUTO integer not null references TAB_APRES_PRODUTO (ID_APRES_PRODUTO),
+    ID_LOCAL_ARMAZENA integer not null references TAB_LOCAL_ARMAZENA (ID_LOCAL_ARMAZENA),
+    QT_ARMAZENA_PRO numeric(9,3) not null, VL_FATOR_MOV integer, NO_LOTE varchar(20), ID_PADRAO_QUALIDADE integer);
+CREATE INDEX IX_ANTIGA_QUALIDADE ON MOV_ARMAZENA_PRO_ANTIGA (ID_PADRAO_QUALIDADE);
+CREATE DESCENDING INDEX DX_ANTIGA ON MOV_ARMAZENA_PRO_ANTIGA (ID_ARMAZENA_PRO);
+SET TERM ^ ;
+CREATE TRIGGER MOV_EST_ARMAZENA_ANTIGA_BI FOR MOV_EST_ARMAZENA_ANTIGA ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.ID_EST_ARMAZENA IS NULL) THEN
+    NEW.ID_EST_ARMAZENA = NEXT VALUE FOR GEN_ANTIGA;
+END^
+CREATE PROCEDURE SP_MOVE_ANTIGA (P_ID_PRODUTO INTEGER, P_ID_APRES_PRODUTO INTEGER, P_ID_LOCAL_ARMAZENA INTEGER,
+  P_NO_LOTE VARCHAR(20), P_ID_PADRAO_QUALIDADE INTEGER, P_DELTA NUMERIC(18,3))
+AS
+DECLARE VARIABLE V_ID INTEGER;
+BEGIN
+  IF (P_DELTA IS NULL OR P_DELTA = 0) THEN
+    EXIT;
+  V_ID = NULL;
+  SELECT FIRST 1 ID_EST_ARMAZENA FROM MOV_EST_ARMAZENA_ANTIGA
+   WHERE ID_PRODUTO IS NOT DISTINCT FROM :P_ID_PRODUTO
+     AND ID_APRES_PRODUTO IS NOT DISTINCT FROM :P_ID_APRES_PRODUTO
+     AND ID_LOCAL_ARMAZENA IS NOT DISTINCT FROM :P_ID_LOCAL_ARMAZENA
+     AND NO_LOTE IS NOT DISTINCT FROM :P_NO_LOTE
+     AND ID_PADRAO_QUALIDADE IS NOT DISTINCT FROM :P_ID_PADRAO_QUALIDADE
+    INTO :V_ID;
+  IF (V_ID IS NULL) THEN
+    INSERT INTO MOV_EST_ARMAZENA_ANTIGA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,
+                                  ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA)
+    VALUES (:P_ID_PRODUTO, :P_ID_APRES_PRODUTO, :P_ID_LOCAL_ARMAZENA, :P_NO_LOTE,
+            :P_ID_PADRAO_QUALIDADE, :P_DELTA);
+  ELSE
+    UPDATE MOV_EST_ARMAZENA_ANTIGA SET QT_EST_ARMAZENA = COALESCE(QT_EST_ARMAZENA, 0) + :P_DELTA
+     WHERE ID_EST_ARMAZENA = :V_ID;
+END^
+CREATE TRIGGER MOV_ARMAZENA_PRO_ANTIGA_AI FOR MOV_ARMAZENA_PRO_ANTIGA ACTIVE AFTER INSERT POSITION 0 AS
+BEGIN
+  EXECUTE PROCEDURE SP_MOVE_ANTIGA(NEW.ID_PRODUTO, NEW.ID_APRES_PRODUTO, NEW.ID_LOCAL_ARMAZENA,
+    NEW.NO_LOTE, NEW.ID_PADRAO_QUALIDADE, NEW.QT_ARMAZENA_PRO * NEW.VL_FATOR_MOV);
+END^
+SET TERM ; ^
+INSERT INTO MOV_EST_ARMAZENA_ANTIGA SELECT * FROM MOV_EST_ARMAZENA;
+SET GENERATOR GEN_ANTIGA TO 1000000;
+)");
     }
 };
 
@@ -186,7 +254,9 @@ void BM_FetchBalances_RawApi(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * BalanceRows);
 }
 
-void insertLines(benchmark::State& state, const QString& table)
+// existing: every line moves one of the 200,000 balance rows already there (the common
+// case: exits, entries into known lots); otherwise nearly every line opens a new balance.
+void insertLines(benchmark::State& state, const QString& table, bool existing = false)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -196,11 +266,12 @@ void insertLines(benchmark::State& state, const QString& table)
                       " values (:ID, 1, :P, 1, :L, :QT, :F, :LOTE, -9)");
         for (int i = 1; i <= Lines; ++i) {
             ins.setParam("ID", i);
-            ins.setParam("P", 1 + i % Products);
-            ins.setParam("L", 1 + i % Locations);
+            const int j = int((std::int64_t(i) * 7919) % BalanceRows);
+            ins.setParam("P", existing ? 1 + j % Products : 1 + i % Products);
+            ins.setParam("L", existing ? 1 + (j / Products) % Locations : 1 + i % Locations);
             ins.setParam("QT", Decimal(1000 + i % 5000, 3));
             ins.setParam("F", i % 3 == 0 ? -1 : 1);
-            ins.setParam("LOTE", QStringLiteral("B%1").arg(i % 997));
+            ins.setParam("LOTE", existing ? QStringLiteral("L%1").arg(j) : QStringLiteral("B%1").arg(i % 997));
             ins.execute();
         }
         tr.rollback(); // leave the tables as they were for the next round
@@ -210,6 +281,9 @@ void insertLines(benchmark::State& state, const QString& table)
 
 void BM_InsertLines_WithTriggers(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO"); }
 void BM_InsertLines_NoTriggers(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO_COPIA"); }
+void BM_InsertLines_EarlierUpkeep(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO_ANTIGA"); }
+void BM_InsertLinesExisting_WithTriggers(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO", true); }
+void BM_InsertLinesExisting_EarlierUpkeep(benchmark::State& state) { insertLines(state, "MOV_ARMAZENA_PRO_ANTIGA", true); }
 
 } // namespace
 
@@ -217,6 +291,9 @@ BENCHMARK(BM_FetchBalances_RawApi)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_FetchBalances_Layer)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_FetchBalances_LayerGuarded)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_InsertLines_NoTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertLines_EarlierUpkeep)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertLines_WithTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertLinesExisting_EarlierUpkeep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertLinesExisting_WithTriggers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

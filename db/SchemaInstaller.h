@@ -15,6 +15,12 @@ QString scriptText(const QString& name);
 // Runs every script on an attached, empty database.
 void install(platform::db::Database& db);
 
+// Brings a database made by an earlier version up to date: the balance upkeep,
+// its unique key (merging rows of the same key first, sums kept) and the
+// descending key indexes. Only what is missing is created. Returns whether
+// anything was changed. Throws DatabaseError.
+bool upgrade(platform::db::Database& db);
+
 // Creates the database file and installs the schema and seed in it.
 // Throws DatabaseError; a failed install leaves no file behind.
 void createDatabase(const QString& name, const platform::db::Database::Options& options = {});

@@ -1,81 +1,11 @@
--- Server objects the program relies on: the balance upkeep of MOV_EST_ARMAZENA,
--- its key generator, the stock procedures read by the reports and udf_upper.
+-- Server objects the program relies on: the key generator of MOV_EST_ARMAZENA,
+-- the stock procedures read by the reports and udf_upper. The balance upkeep
+-- itself is in upkeep.sql, which runs after this script.
 -- What each procedure computes is written down in docs/server-objects.md.
 
 CREATE SEQUENCE GEN_MOV_EST_ARMAZENA;
 
 SET TERM ^ ;
-
-CREATE TRIGGER MOV_EST_ARMAZENA_BI FOR MOV_EST_ARMAZENA
-ACTIVE BEFORE INSERT POSITION 0
-AS
-BEGIN
-  IF (NEW.ID_EST_ARMAZENA IS NULL) THEN
-    NEW.ID_EST_ARMAZENA = NEXT VALUE FOR GEN_MOV_EST_ARMAZENA;
-END^
-
--- Moves the balance of one (product, presentation, location, lot, quality standard)
--- by DELTA. The five values are matched with IS NOT DISTINCT FROM: NULL matches only
--- NULL, so an empty lot, a NULL lot, a NULL standard and -9 are distinct balances.
--- A missing row is created; negative results are kept. Should the table hold two
--- rows for the same five values (a recalculation may leave them), only one of them
--- moves, so that their sum stays right.
-CREATE PROCEDURE SP_MOVE_EST_ARMAZENA (
-  P_ID_PRODUTO INTEGER,
-  P_ID_APRES_PRODUTO INTEGER,
-  P_ID_LOCAL_ARMAZENA INTEGER,
-  P_NO_LOTE VARCHAR(20),
-  P_ID_PADRAO_QUALIDADE INTEGER,
-  P_DELTA NUMERIC(18,3))
-AS
-DECLARE VARIABLE V_ID INTEGER;
-BEGIN
-  IF (P_DELTA IS NULL OR P_DELTA = 0) THEN
-    EXIT;
-  V_ID = NULL;
-  SELECT FIRST 1 ID_EST_ARMAZENA FROM MOV_EST_ARMAZENA
-   WHERE ID_PRODUTO IS NOT DISTINCT FROM :P_ID_PRODUTO
-     AND ID_APRES_PRODUTO IS NOT DISTINCT FROM :P_ID_APRES_PRODUTO
-     AND ID_LOCAL_ARMAZENA IS NOT DISTINCT FROM :P_ID_LOCAL_ARMAZENA
-     AND NO_LOTE IS NOT DISTINCT FROM :P_NO_LOTE
-     AND ID_PADRAO_QUALIDADE IS NOT DISTINCT FROM :P_ID_PADRAO_QUALIDADE
-    INTO :V_ID;
-  IF (V_ID IS NULL) THEN
-    INSERT INTO MOV_EST_ARMAZENA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,
-                                  ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA)
-    VALUES (:P_ID_PRODUTO, :P_ID_APRES_PRODUTO, :P_ID_LOCAL_ARMAZENA, :P_NO_LOTE,
-            :P_ID_PADRAO_QUALIDADE, :P_DELTA);
-  ELSE
-    UPDATE MOV_EST_ARMAZENA SET QT_EST_ARMAZENA = COALESCE(QT_EST_ARMAZENA, 0) + :P_DELTA
-     WHERE ID_EST_ARMAZENA = :V_ID;
-END^
-
-CREATE TRIGGER MOV_ARMAZENA_PRO_AI FOR MOV_ARMAZENA_PRO
-ACTIVE AFTER INSERT POSITION 0
-AS
-BEGIN
-  EXECUTE PROCEDURE SP_MOVE_EST_ARMAZENA(NEW.ID_PRODUTO, NEW.ID_APRES_PRODUTO, NEW.ID_LOCAL_ARMAZENA,
-    NEW.NO_LOTE, NEW.ID_PADRAO_QUALIDADE, NEW.QT_ARMAZENA_PRO * NEW.VL_FATOR_MOV);
-END^
-
-CREATE TRIGGER MOV_ARMAZENA_PRO_AU FOR MOV_ARMAZENA_PRO
-ACTIVE AFTER UPDATE POSITION 0
-AS
-BEGIN
-  -- The old share goes out, the new one comes in (possibly into another balance row).
-  EXECUTE PROCEDURE SP_MOVE_EST_ARMAZENA(OLD.ID_PRODUTO, OLD.ID_APRES_PRODUTO, OLD.ID_LOCAL_ARMAZENA,
-    OLD.NO_LOTE, OLD.ID_PADRAO_QUALIDADE, -(OLD.QT_ARMAZENA_PRO * OLD.VL_FATOR_MOV));
-  EXECUTE PROCEDURE SP_MOVE_EST_ARMAZENA(NEW.ID_PRODUTO, NEW.ID_APRES_PRODUTO, NEW.ID_LOCAL_ARMAZENA,
-    NEW.NO_LOTE, NEW.ID_PADRAO_QUALIDADE, NEW.QT_ARMAZENA_PRO * NEW.VL_FATOR_MOV);
-END^
-
-CREATE TRIGGER MOV_ARMAZENA_PRO_AD FOR MOV_ARMAZENA_PRO
-ACTIVE AFTER DELETE POSITION 0
-AS
-BEGIN
-  EXECUTE PROCEDURE SP_MOVE_EST_ARMAZENA(OLD.ID_PRODUTO, OLD.ID_APRES_PRODUTO, OLD.ID_LOCAL_ARMAZENA,
-    OLD.NO_LOTE, OLD.ID_PADRAO_QUALIDADE, -(OLD.QT_ARMAZENA_PRO * OLD.VL_FATOR_MOV));
-END^
 
 -- Accounting stock of a product at the end of a date, from the commercial documents:
 -- quantities of documents with stock movement type 1 (entry) in, type 2 (exit) out,

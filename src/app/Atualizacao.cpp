@@ -1,6 +1,7 @@
 #include "app/Atualizacao.h"
 
 #include "common/Configuracao.h"
+#include "db/SchemaInstaller.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -98,6 +99,8 @@ void PreparaCaminhosAtualizacao(const QString& nomeBanco, const QString& iniCone
 
 void VerificaVersaoBanco(db::Database& banco)
 {
+    // A database made by an earlier version gets the keys and the balance upkeep of this one.
+    schema::upgrade(banco);
     db::Transaction tr(banco);
     Query existe(tr, QStringLiteral(" sELECT r.* FROM RDB$RELATION_fields r                where                                                r.RDB$relation_name =")
                          + quoted(QStringLiteral("TAB_PARAMETRO")) + QStringLiteral(" and  r.RDB$field_name = ")

@@ -1,6 +1,7 @@
 #include "common/Sessao.h"
 
 #include "common/Relogio.h"
+#include "common/UnFuncoes.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -30,33 +31,17 @@ SessaoUsuario& Sessao()
     return atual ? *atual : vazia;
 }
 
-int ProximoID(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna)
-{
-    Query q(transacao, QStringLiteral(" select max(") + coluna + QStringLiteral(") as ID") + QStringLiteral(" from ") + tabela);
-    q.open();
-    const std::int64_t id = q.next() ? q.value(0).toInteger() : 0;
-    return id <= 0 ? 1 : int(id + 1);
-}
-
 int GravaLogLogin(platform::db::Transaction& transacao, int usuario, int grupo, const QString& aplicativo)
 {
-    for (int vez = 0;; ++vez) {
-        const int id = ProximoID(transacao, QStringLiteral("SIS_LOG_LOGIN"), QStringLiteral("ID_LOG_LOGIN"));
-        Query ins(transacao, QStringLiteral(" INSERT INTO SIS_LOG_LOGIN (ID_LOG_LOGIN, ID_USUARIO, ID_GR_USUARIO, NM_APLICATIVO, DH_LOGIN, DH_LOGOFF, CD_IP) VALUES (")
-                                 + QString::number(id) + QLatin1Char(',') + QString::number(usuario) + QLatin1Char(',')
-                                 + QString::number(grupo) + QLatin1Char(',') + quoted(aplicativo) + QLatin1Char(',') + agoraSql()
-                                 + QStringLiteral(",NULL,") + quoted(RetornaIPLocal()) + QLatin1Char(')'));
-        try {
-            ins.execute();
-        } catch (const DatabaseError& e) {
-            const bool disputa = e.kind() == DatabaseError::Kind::UniqueViolation || e.kind() == DatabaseError::Kind::LockConflict;
-            if (!disputa || vez >= 20)
-                throw;
-            continue; // read committed: the next max() sees the other workstation's row
-        }
-        Query(transacao, QStringLiteral("commit retain")).execute();
-        return id;
-    }
+    const int id = GravaComNovaChave(transacao, QStringLiteral("SIS_LOG_LOGIN"), QStringLiteral("ID_LOG_LOGIN"), [&](int id) {
+        Query(transacao, QStringLiteral(" INSERT INTO SIS_LOG_LOGIN (ID_LOG_LOGIN, ID_USUARIO, ID_GR_USUARIO, NM_APLICATIVO, DH_LOGIN, DH_LOGOFF, CD_IP) VALUES (")
+                             + QString::number(id) + QLatin1Char(',') + QString::number(usuario) + QLatin1Char(',')
+                             + QString::number(grupo) + QLatin1Char(',') + quoted(aplicativo) + QLatin1Char(',') + agoraSql()
+                             + QStringLiteral(",NULL,") + quoted(RetornaIPLocal()) + QLatin1Char(')'))
+            .execute();
+    });
+    Query(transacao, QStringLiteral("commit retain")).execute();
+    return id;
 }
 
 void GravaLogLogoff(platform::db::Transaction& transacao, int idLog)

@@ -26,10 +26,9 @@ void DefineSessao(SessaoUsuario* sessao);
 // The session of the run (an empty one before the login window exists).
 SessaoUsuario& Sessao();
 
-// The next key of a table: its highest value plus one, 1 when it has none above 0.
-int ProximoID(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna);
 // Writes the login log row of a login and commits retaining; returns its id.
-// Another workstation taking the same id at the same instant makes it try the next one.
+// Another workstation taking the same id at the same instant makes it try the
+// next one after a short pause (GravaComNovaChave); the user never sees it.
 int GravaLogLogin(platform::db::Transaction& transacao, int usuario, int grupo, const QString& aplicativo);
 // Writes the logoff time into the login log row and commits retaining.
 void GravaLogLogoff(platform::db::Transaction& transacao, int idLog);

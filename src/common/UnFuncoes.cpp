@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // Trimming of "blanks and control characters": every character up to U+0020.
@@ -348,4 +350,60 @@ QString BuscaLegendaParametro(const QString& coluna)
     if (texto.trimmed().isEmpty())
         return padroes.value(coluna.toUpper(), texto);
     return texto;
+}
+
+// ---------------------------------------------------------------- record keys
+
+#include "platform/db/DatabaseError.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+constexpr int TentativasNovaChave = 12;
+}
+
+int ProximoID(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna)
+{
+    platform::db::Query q(transacao, QStringLiteral(" select max(") + coluna + QStringLiteral(") as ultimo from ") + tabela);
+    q.open();
+    const std::int64_t ultimo = q.next() && !q.value(0).isNull() ? q.value(0).toInteger() : 0;
+    return ultimo > 0 ? int(ultimo + 1) : 1;
+}
+
+bool DisputaDeChave(const platform::db::DatabaseError& erro, const QString& coluna)
+{
+    // Firebird names the column of the violated key: Problematic key value is ("ID_X" = 4).
+    // Its pending insert in another transaction is reported the same way.
+    return erro.kind() == platform::db::DatabaseError::Kind::UniqueViolation
+        && erro.message().contains(QStringLiteral("Problematic key value is (\"") + coluna.trimmed().toUpper() + QStringLiteral("\" ="));
+}
+
+void PausaDisputaDeChave(int tentativa)
+{
+    // 5, 10, 20, ... ms, at most 320, with up to half again at random so that
+    // workstations that collided once do not meet again in step.
+    const int base = 5 << std::min(std::max(tentativa - 1, 0), 6);
+    QThread::msleep(unsigned(base + int(QRandomGenerator::global()->bounded(base / 2 + 1))));
+}
+
+int GravaComNovaChave(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna,
+                      const std::function<void(int id)>& grava)
+{
+    int falhou = 0;
+    for (int vez = 1;; ++vez) {
+        int id = ProximoID(transacao, tabela, coluna);
+        // The row holding the key that failed may not be visible yet (its insert is pending).
+        if (falhou != 0 && id <= falhou)
+            id = falhou + 1;
+        try {
+            grava(id);
+            return id;
+        } catch (const platform::db::DatabaseError& e) {
+            if (!DisputaDeChave(e, coluna) || vez >= TentativasNovaChave)
+                throw;
+            falhou = id;
+        }
+        PausaDisputaDeChave(vez);
+    }
 }

@@ -107,3 +107,38 @@ std::int64_t ArredondaInteiro(const platform::db::Decimal& valor);
 // The installation's caption for a TAB_PARAMETRO column ("NM_LOTE_PRODUTO" → "Lote"
 // unless the settings name it otherwise). Read from the database at every call.
 QString BuscaLegendaParametro(const QString& coluna);
+
+// ---------------------------------------------------------------- record keys
+
+#include <functional>
+
+namespace platform::db {
+class DatabaseError;
+}
+
+// The next key of a table: its highest key plus one, 1 when it has none above 0.
+// Every "highest key plus one" of the program is read here. The key column
+// needs a descending index (db/schema/keys.sql): Firebird answers max() from
+// the first entry of such an index and reads the whole table without one.
+int ProximoID(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna);
+
+// Whether a write was refused because another workstation took the same key
+// `coluna`: a unique violation of that column (committed or still being
+// inserted). A duplicate in another unique column, or a lock conflict, is not.
+bool DisputaDeChave(const platform::db::DatabaseError& erro, const QString& coluna);
+
+// Writes a row under a new key: `grava` is called with ProximoID and, when the
+// key was taken by another workstation at the same moment (DisputaDeChave),
+// again with the next key after a short pause that grows with every try
+// (from about 5 ms to a few hundred), up to 12 tries in all, about 2 s. Returns
+// the key written. Any other failure, and the last refusal, is raised.
+int GravaComNovaChave(platform::db::Transaction& transacao, const QString& tabela, const QString& coluna,
+                      const std::function<void(int id)>& grava);
+
+// The pause before try number `tentativa` (from 1) of a key another workstation took.
+void PausaDisputaDeChave(int tentativa);
+
+// Seconds the program's transactions wait for a row or key another
+// workstation holds (a balance moved by a line being saved) before the save
+// is refused with the lock-conflict message.
+constexpr int EsperaBloqueio = 3;

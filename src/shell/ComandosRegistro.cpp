@@ -174,7 +174,8 @@ void TfrmClassePrincipal::ErroSistema(QObject* sender, const QString& mensagem)
 
 int TfrmClassePrincipal::AdicionaID(const QString& Tabela, const QString& Campo)
 {
-    // The highest key plus one, 1 when there is none above 0 (on the default transaction).
+    // The highest key plus one, 1 when there is none above 0 (on the default
+    // transaction), read by the program's one key routine.
     return ProximoID(IBTransaction, Tabela, Campo);
 }
 
@@ -211,7 +212,8 @@ void TfrmClassePrincipal::bttSalvarClick()
 
 void TfrmClassePrincipal::Salva(DataSet* ds)
 {
-    if (!ds || !ds->isEditing())
+    // A change the database refused earlier and still pending is tried again too.
+    if (!ds || !(ds->isEditing() || (ds->isActive() && ds->updatesPending())))
         return;
     platform::db::Transaction* tr = ds->transaction();
     if (tr)
@@ -226,27 +228,35 @@ void TfrmClassePrincipal::Salva(DataSet* ds)
         if (!tabela.isEmpty())
             ds->field(0).setValue(AdicionaID(tabela, chave));
     }
-    // A save the database refuses leaves the record in edit with what was typed
-    // (the dataset reopens it), so that F3 tries it again and nothing is left pending.
-    ds->post();
-    for (int tentativa = 0;; ++tentativa) {
-        try {
+    // A save the database refuses leaves the record in edit with what was typed (the
+    // dataset reopens it), so that F3 tries it again and nothing is left pending.
+    if (ds->isEditing())
+        ds->post();
+    try {
+        if (novo && !tabela.isEmpty() && tr) {
+            // Another workstation may take the same key a moment before: the next one
+            // is tried after a short pause, never shown to the user.
+            bool primeira = true;
+            GravaComNovaChave(*tr, tabela, chave, [&](int id) {
+                if (!primeira && tr->isActive())
+                    tr->commitRetaining();
+                primeira = false;
+                // After a refusal the record is back in insert with the key that failed.
+                if (ds->isEditing() || ds->field(0).asInteger() != id) {
+                    if (!ds->isEditing())
+                        ds->edit();
+                    ds->field(0).setValue(id);
+                    ds->post();
+                }
+                ds->applyUpdates();
+            });
+        } else {
             ds->applyUpdates();
-            break;
-        } catch (const platform::data::UpdateConflict& e) {
-            // Someone else changed the same data meanwhile: nothing was written.
-            Messages::warning(e.message());
-            throw platform::Abort();
-        } catch (const DatabaseError& e) {
-            // Another workstation took the same key a moment ago: the next one is tried.
-            if (!novo || tabela.isEmpty() || e.kind() != DatabaseError::Kind::UniqueViolation || tentativa >= 20)
-                throw;
-            if (tr && tr->isActive())
-                tr->commitRetaining();
-            ds->edit();
-            ds->field(0).setValue(AdicionaID(tabela, chave));
-            ds->post();
         }
+    } catch (const platform::data::UpdateConflict& e) {
+        // Someone else changed the same data meanwhile: nothing was written.
+        Messages::warning(e.message());
+        throw platform::Abort();
     }
     if (tr)
         tr->commitRetaining();

@@ -1,5 +1,7 @@
 #include "shell/Permissoes.h"
 
+#include "common/UnFuncoes.h"
+
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -86,6 +88,7 @@ int InsereComChaveNegativa(Transaction& tr, const QString& tabela, const QString
             if (!disputa || vez + 1 >= TentativasChave)
                 throw;
             falhou = id;
+            PausaDisputaDeChave(vez + 1);
         }
     }
 }

@@ -44,6 +44,11 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
     : QMainWindow(parent), IBTransaction(IBVeltra), IBT_Gen(IBVeltra)
 {
     setObjectName(QStringLiteral("frmMenuPrincipal"));
+    // Both transactions save movement lines (the screens' datasets, and the statements
+    // followed by " commit"): a balance row another workstation is moving is waited
+    // for a few seconds instead of refused at once.
+    IBTransaction.setLockTimeout(EsperaBloqueio);
+    IBT_Gen.setLockTimeout(EsperaBloqueio);
     setWindowTitle(QStringLiteral("Orvalen Armazenagem"));
     mdi = new QMdiArea(this);
     mdi->setObjectName(QStringLiteral("mdi"));

@@ -139,31 +139,60 @@ private slots:
         Q_UNUSED(oldPlace);
     }
 
-    void lotsAndStandardsAreDistinctBalances()
+    void emptyAndNullLotsAreOneBalance()
     {
-        // An empty lot, a NULL lot and "0"; a NULL standard and -9: five different balances.
+        // An empty, a blank and a NULL lot are one balance, stored with a NULL lot; "0" is
+        // another. A NULL standard and -9 are two balances.
         line(1, 1, "", -9, "1", 1);
         line(1, 1, Value(), -9, "2", 1);
+        line(1, 1, "   ", -9, "64", 1);
         line(1, 1, "0", -9, "4", 1);
         line(1, 1, "", Value(), "8", 1);
         line(1, 1, Value(), Value(), "16", 1);
-        line(1, 1, "", -9, "32", 1); // joins the first
-        QCOMPARE(balance(1, "", -9), qty("33"));
-        QCOMPARE(balance(1, Value(), -9), qty("2"));
+        QCOMPARE(balance(1, Value(), -9), qty("67"));
         QCOMPARE(balance(1, "0", -9), qty("4"));
-        QCOMPARE(balance(1, "", Value()), qty("8"));
-        QCOMPARE(balance(1, Value(), Value()), qty("16"));
-        QCOMPARE(scalar("select count(*) from MOV_EST_ARMAZENA").toInteger(), 5);
+        QCOMPARE(balance(1, Value(), Value()), qty("24"));
+        QCOMPARE(scalar("select count(*) from MOV_EST_ARMAZENA").toInteger(), 3);
+        QCOMPARE(scalar("select count(*) from MOV_EST_ARMAZENA where NO_LOTE = ''").toInteger(), 0);
+        // Moving a line from an empty lot to a NULL one leaves the balance where it was.
+        const int id = line(1, 2, "", 5, "3", 1);
+        exec(QStringLiteral("update MOV_ARMAZENA_PRO set NO_LOTE = NULL where ID_ARMAZENA_PRO = %1").arg(id));
+        trans->commit();
+        QCOMPARE(balance(2, Value(), 5), qty("3"));
     }
 
-    void duplicateBalanceRowsMoveOnce()
+    void theDatabaseHoldsOneRowPerBalanceKey_data()
     {
-        // Two rows for the same five values (as a recalculation may leave): a line moves their sum once.
-        for (int i = 0; i < 2; ++i)
-            exec("insert into MOV_EST_ARMAZENA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,"
-                 " ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA) values (1, 1, 1, 'D', -9, 5)");
-        line(1, 1, "D", -9, "2", -1);
-        QCOMPARE(scalar("select sum(QT_EST_ARMAZENA) from MOV_EST_ARMAZENA where NO_LOTE = 'D'"), qty("8"));
+        // A rebuild of the balance table writes rows directly: the database refuses a
+        // second row of the same key, NULL values and empty lots included.
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("other"); // differs from the first in one value
+        QTest::newRow("same values") << "1, 1, 1, 'D', -9" << "1, 1, 1, 'D', -9" << "1, 1, 1, 'D ', 9";
+        QTest::newRow("null standard") << "1, 1, 1, 'D', NULL" << "1, 1, 1, 'D', NULL" << "1, 1, 1, 'D', -9";
+        QTest::newRow("empty and null lot") << "1, 1, 1, NULL, -9" << "1, 1, 1, '', -9" << "1, 1, 1, '0', -9";
+        QTest::newRow("all null") << "NULL, NULL, NULL, NULL, NULL" << "NULL, NULL, NULL, '', NULL" << "NULL, 1, NULL, NULL, NULL";
+    }
+    void theDatabaseHoldsOneRowPerBalanceKey()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, other);
+        const QString ins = QStringLiteral("insert into MOV_EST_ARMAZENA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,"
+                                           " ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA) values (%1, 5)");
+        exec(ins.arg(first));
+        try {
+            exec(ins.arg(second));
+            QFAIL("a second row of the same balance key was stored");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::UniqueViolation);
+        }
+        trans->rollback();
+        // Keys that differ in one value are two rows.
+        exec(ins.arg(first));
+        exec(ins.arg(other));
+        trans->commit();
+        QCOMPARE(scalar("select count(*) from MOV_EST_ARMAZENA").toInteger(), 2);
     }
 
     void balanceVisibleToAnotherTransactionAfterCommit()

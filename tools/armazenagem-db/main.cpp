@@ -32,12 +32,27 @@ const char* Usage =
     "      (orvalenArmazenagem.ini, section IniServidor, key nomearquivo) in <program folder>.\n"
     "      With --servidor the program attaches through that Firebird server\n"
     "      (host:path); without it the file opens through the embedded engine.\n"
+    "  armazenagem-db upgrade <database>\n"
+    "      Brings a database made by an earlier version up to date (the program also\n"
+    "      does it at start): balance rows of the same key merged, the unique balance\n"
+    "      key, the balance upkeep and the descending key indexes.\n"
     "  armazenagem-db --help\n";
 
 int fail(const QString& message)
 {
     std::fprintf(stderr, "armazenagem-db: %s\n", qPrintable(message));
     return 1;
+}
+
+int upgrade(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("upgrade: needs <database>\n") + Usage);
+    platform::db::Database db(args[0]);
+    db.open();
+    const bool changed = schema::upgrade(db);
+    std::printf("%s\n", changed ? "Upgraded." : "Already up to date.");
+    return 0;
 }
 
 int create(const QStringList& args)
@@ -127,6 +142,8 @@ int main(int argc, char** argv)
     try {
         if (command == QLatin1String("create"))
             return create(args);
+        if (command == QLatin1String("upgrade"))
+            return upgrade(args);
         if (command == QLatin1String("ini"))
             return writeIni(args);
         return fail(QStringLiteral("unknown command '%1'\n").arg(command) + Usage);

@@ -57,6 +57,7 @@ DatabaseError::Kind classify(const std::vector<std::intptr_t>& codes, DatabaseEr
     for (std::intptr_t c : codes) {
         switch (c) {
         case isc_lock_conflict:
+        case isc_lock_timeout:
         case isc_update_conflict:
         case isc_deadlock:
             return K::LockConflict;
@@ -118,12 +119,17 @@ DatabaseError toError(Status& st, const QString& sql, DatabaseError::Kind fallba
     if (message.isEmpty())
         message = QStringLiteral("unknown database error");
     st.init();
-    const DatabaseError::Kind kind = classify(codes, fallback);
-    // Every transaction of the program is "no wait". Firebird 3 reports a row held by
-    // another transaction as "deadlock / update conflicts with concurrent update"; the
-    // servers the suite grew up with put "lock conflict on no wait transaction" first,
-    // and the program recognises the situation by that line. Keep the server's lines
-    // and give them that first line when it is missing.
+    DatabaseError::Kind kind = classify(codes, fallback);
+    // A database exception whose text says "lock conflict" (raised by server code that
+    // met a row or key another transaction holds) is that situation too.
+    if (kind == fallback && std::find(codes.begin(), codes.end(), std::intptr_t(isc_except)) != codes.end()
+        && message.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive))
+        kind = DatabaseError::Kind::LockConflict;
+    // Firebird 3 reports a row held by another transaction, to a "no wait" transaction
+    // and to one whose lock timeout ran out alike, as "deadlock / update conflicts with
+    // concurrent update"; the servers the suite grew up with put "lock conflict on no
+    // wait transaction" first, and the program recognises the situation by that line.
+    // Keep the server's lines and give them that first line when it is missing.
     if (kind == DatabaseError::Kind::LockConflict
         && std::find(codes.begin(), codes.end(), std::intptr_t(isc_lock_conflict)) == codes.end())
         message.prepend(QStringLiteral("lock conflict on no wait transaction\n"));

@@ -33,14 +33,24 @@ void Transaction::start()
 {
     if (tra_)
         throw DatabaseError::misuse(QStringLiteral("Transaction is already active"));
-    static const unsigned char tpb[] = {
-        isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait,
-    };
+    std::vector<unsigned char> tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
+    if (lockTimeout_ > 0) {
+        const unsigned v = unsigned(lockTimeout_);
+        tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4, (unsigned char)(v & 0xff), (unsigned char)((v >> 8) & 0xff),
+                               (unsigned char)((v >> 16) & 0xff), (unsigned char)((v >> 24) & 0xff)});
+    } else {
+        tpb.push_back(isc_tpb_nowait);
+    }
     fb::Status st;
     IAttachment* att = db_->attachment();
-    ITransaction* t = fb::blocking(db_, [&] { return att->startTransaction(&st, sizeof tpb, tpb); });
+    ITransaction* t = fb::blocking(db_, [&] { return att->startTransaction(&st, unsigned(tpb.size()), tpb.data()); });
     fb::check(st);
     tra_ = t;
+}
+
+void Transaction::setLockTimeout(int seconds)
+{
+    lockTimeout_ = seconds > 0 ? seconds : 0;
 }
 
 void Transaction::ensureStarted()

@@ -12,8 +12,10 @@ namespace platform::db {
 class Database;
 class Query;
 
-// A transaction on one attachment: read committed, record version, no wait.
-// It starts on demand (the first statement run on it starts it), and several
+// A transaction on one attachment: read committed, record version, and by
+// default no wait (a row held by another transaction fails at once).
+// setLockTimeout(seconds) makes it wait up to that long for the other
+// transaction to end instead; it applies from the next start. It starts on demand (the first statement run on it starts it), and several
 // transactions may be active on the same attachment at once.
 // A commit or rollback closes every cursor still open on it; a commit
 // retaining keeps the transaction and its cursors.
@@ -35,6 +37,11 @@ public:
     void rollbackRetaining();
     bool isActive() const { return tra_ != nullptr; }
 
+    // 0 (the default) is no wait; more waits up to that many seconds for a row
+    // or key held by another transaction. Takes effect when the transaction next starts.
+    void setLockTimeout(int seconds);
+    int lockTimeout() const { return lockTimeout_; }
+
     Firebird::ITransaction* handle();
 
     // Called when the transaction ends (commit or rollback, not the retaining
@@ -52,6 +59,7 @@ private:
 
     Database* db_;
     Firebird::ITransaction* tra_ = nullptr;
+    int lockTimeout_ = 0;
     std::vector<Query*> cursors_;
     std::vector<std::pair<int, std::function<void()>>> endListeners_;
     int nextListener_ = 1;
