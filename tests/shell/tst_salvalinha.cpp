@@ -148,8 +148,9 @@ private slots:
         w->Executa([&] { w->bttSalvarClick(); });
 
         QCOMPARE(aviso, QString("Não foi possível salvar suas alterações porque outra pessoa já está editando este mesmo registro."));
-        // The line is there as typed, and not in the database.
-        QVERIFY(ds.updatesPending());
+        // The line is there as typed, back in insert for Save to try again, and not in the database.
+        QCOMPARE(ds.state(), platform::data::DataSetState::Insert);
+        QVERIFY(!ds.updatesPending());
         QCOMPARE(ds.fieldByName("QT_ARMAZENA_PRO").asDecimal().rescaled(0).units(), 5);
         QCOMPARE(ds.fieldByName("NO_LOTE").asString(), QString::fromLatin1(lote));
         const std::int64_t chave = ds.fieldByName("ID_ARMAZENA_PRO").asInteger();
@@ -161,7 +162,12 @@ private slots:
         w->Executa([&] { w->bttSalvarClick(); });
         QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
         QVERIFY(!ds.updatesPending());
-        QCOMPARE(valor(QStringLiteral("select count(*) from MOV_ARMAZENA_PRO where ID_ARMAZENA_PRO = %1").arg(chave)), 1);
+        QCOMPARE(ds.state(), platform::data::DataSetState::Browse);
+        // The key is taken again at this save: the highest plus one now.
+        const std::int64_t gravada = ds.fieldByName("ID_ARMAZENA_PRO").asInteger();
+        QVERIFY(gravada >= chave);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOV_ARMAZENA_PRO where ID_ARMAZENA_PRO = %1").arg(gravada)), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOV_ARMAZENA_PRO where QT_ARMAZENA_PRO = 5 and NO_LOTE = '%1'").arg(lote)), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOV_EST_ARMAZENA where NO_LOTE = '%1'").arg(lote)), 1);
         QCOMPARE(valor(QStringLiteral("select QT_EST_ARMAZENA from MOV_EST_ARMAZENA where NO_LOTE = '%1'").arg(lote)), keyExists ? 18 : 8);
 
