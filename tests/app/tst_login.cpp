@@ -48,10 +48,7 @@ class TestLogin : public QObject {
 
     void exec(const QString& sql)
     {
-        auto db = fx->attachAgain();
-        Transaction tr(*db);
-        Query::exec(tr, sql);
-        tr.commit();
+        fx->execElsewhere(sql);
     }
     Row row(const QString& sql)
     {

@@ -35,19 +35,11 @@ class TestComandos : public QObject {
 
     void outra(const QString& sql)
     {
-        auto db = fx->attachAgain();
-        Transaction tr(*db);
-        Query::exec(tr, sql);
-        tr.commit();
+        fx->execElsewhere(sql);
     }
     qint64 conta(const QString& where)
     {
-        auto db = fx->attachAgain();
-        Transaction tr(*db);
-        Query q(tr, "select count(*) from TAB_MOTIVO_MOV where " + where);
-        q.open();
-        q.next();
-        return q.value(0).integer();
+        return fx->valueElsewhere("select count(*) from TAB_MOTIVO_MOV where " + where).toInteger();
     }
 
 private slots:

@@ -43,19 +43,11 @@ class TestTelas : public QObject {
 
     qint64 conta(const QString& sql)
     {
-        auto db = fx->attachAgain();
-        Transaction tr(*db);
-        Query q(tr, sql);
-        q.open();
-        q.next();
-        return q.value(0).toInteger();
+        return fx->valueElsewhere(sql).toInteger();
     }
     void outra(const QString& sql)
     {
-        auto db = fx->attachAgain();
-        Transaction tr(*db);
-        Query::exec(tr, sql);
-        tr.commit();
+        fx->execElsewhere(sql);
     }
 
 private slots:

@@ -42,10 +42,7 @@ class TestEtiquetaVolume : public QObject {
 
     void outra(const QString& sql)
     {
-        auto db = fx->attachAgain();
-        Transaction tr(*db);
-        Query::exec(tr, sql);
-        tr.commit();
+        fx->execElsewhere(sql);
     }
     QByteArray recebido() const
     {

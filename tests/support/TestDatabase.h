@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/Value.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -19,6 +20,10 @@ public:
     platform::db::Database& db() { return *db_; }
     // Another attachment to the same file (a second workstation).
     std::unique_ptr<platform::db::Database> attachAgain() const;
+    // What another workstation would do: runs `sql` on an attachment of its own and commits.
+    void execElsewhere(const QString& sql) const;
+    // The first column of the first row `sql` gives on an attachment of its own (null when none).
+    platform::db::Value valueElsewhere(const QString& sql) const;
 
 private:
     QTemporaryDir dir_;
