@@ -228,6 +228,7 @@ void TfrmSplash::ConectaBanco()
         IBD_Teste.setDatabaseName(NomeBanco(servidor, path, name));
         platform::db::ConnectOptions o;
         o.user = QStringLiteral("sysdba");
+        o.connectTimeout = EsperaConexao;
         IBD_Teste.setOptions(o);
         IBD_Teste.open();
         PreparaCaminhosAtualizacao(IBD_Teste.databaseName(), localiniservidor);

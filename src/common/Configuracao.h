@@ -81,6 +81,9 @@ QString RetornaPastaDados(const std::function<void()>& encerra);
 // answer, the user or password was refused. Empty when the cause is none of
 // these. nomeBanco is the name that was opened (a local file or "host:path").
 QString CausaFalhaConexao(const std::exception& erro, const QString& nomeBanco);
+// Seconds a server may take to accept the program's attachment before start-up
+// says it does not answer (the client's own default is three minutes).
+inline constexpr int EsperaConexao = 15;
 
 // Whether the companion assistant already runs on this computer: a window titled
 // "Orvalen Assistente" on the desktop (Windows), or a process of the assistant's

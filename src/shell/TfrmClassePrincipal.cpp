@@ -153,14 +153,22 @@ bool TfrmClassePrincipal::ConectaBanco()
         IBVeltra.setDatabaseName(QString());
         const DadosConexao dados = LeConexao(ini);
         IBVeltra.setDatabaseName(NomeBanco(dados.servidor, dados.path, dados.name));
+        platform::db::ConnectOptions opcoes = IBVeltra.options();
+        opcoes.connectTimeout = EsperaConexao;
+        IBVeltra.setOptions(opcoes);
         IBVeltra.open();
         setStatus(0, QString());
         QApplication::restoreOverrideCursor();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         setStatus(0, QString());
         QApplication::restoreOverrideCursor();
-        Messages::error(QStringLiteral("Dados do arquivo de inicialização incorreto ou servidor inativo..."));
+        // The standard message, and on a second line the cause when Firebird tells it.
+        QString mensagem = QStringLiteral("Dados do arquivo de inicialização incorreto ou servidor inativo...");
+        const QString causa = CausaFalhaConexao(e, IBVeltra.databaseName());
+        if (!causa.isEmpty())
+            mensagem += QLatin1Char('\n') + causa;
+        Messages::error(mensagem);
         encerraPrograma();
         return false;
     }

@@ -167,6 +167,25 @@ private slots:
         fx.reset();
     }
 
+    // The main window's own connection says why it failed, as the login window does.
+    void theMainWindowSaysWhyItCannotConnect()
+    {
+        escreveConexao("", dados + "/", "NAOEXISTE.FDB");
+        RecordingMessages msgs;
+        int encerrou = 0;
+        const auto antes = TfrmClassePrincipal::encerraPrograma;
+        TfrmClassePrincipal::encerraPrograma = [&] { ++encerrou; };
+        {
+            TfrmMenuPrincipal w;
+            w.erroconexao = 0;
+            QVERIFY(!w.ConectaBanco());
+            QCOMPARE(w.IBVeltra.options().connectTimeout, EsperaConexao);
+        }
+        TfrmClassePrincipal::encerraPrograma = antes;
+        QCOMPARE(encerrou, 1);
+        QCOMPARE(msgs.texts(), QStringList({mensagemConexao("O arquivo do banco de dados não foi encontrado.")}));
+    }
+
     void startUpFailures_data()
     {
         QTest::addColumn<QString>("caso");
