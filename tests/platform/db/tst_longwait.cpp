@@ -2,6 +2,7 @@
 #include "platform/db/LongWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "support/TestServer.h"
 #include "support/StallingProxy.h"
 #include "support/TestDatabase.h"
 
@@ -65,30 +66,18 @@ int countRows(Database& db, const QString& where = {})
 class TestLongWait : public QObject {
     Q_OBJECT
 
-    QString host, dir, password;
-    quint16 serverPort = 3050;
+    TestServer servidor = TestServer::fromEnvironment();
+    QString host = servidor.host, dir = servidor.dir;
+    quint16 serverPort = servidor.port;
 
-    Database::Options remoteOptions() const
-    {
-        Database::Options o;
-        o.password = password;
-        return o;
-    }
-    QString remoteFile() const { return dir + "/longwait_test.fdb"; }
+    Database::Options remoteOptions() const { return servidor.options(); }
+    QString remoteFile() const { return servidor.file("longwait_test.fdb"); }
 
 private slots:
     void initTestCase()
     {
-        host = qEnvironmentVariable("ORVALEN_TEST_SERVER");
-        dir = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
-        password = qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
-        // "host" or "host/port"
-        if (const int slash = host.indexOf('/'); slash > 0) {
-            serverPort = quint16(host.mid(slash + 1).toUInt());
-            host.truncate(slash);
-        }
-        if (!host.isEmpty() && !dir.isEmpty()) {
-            const QString name = QString("%1/%2:%3").arg(host).arg(serverPort).arg(remoteFile());
+        if (servidor.available()) {
+            const QString name = servidor.databaseName("longwait_test.fdb");
             QFile::remove(remoteFile());
             Database::create(name, remoteOptions());
             Database db(name, remoteOptions());

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,30 +15,23 @@ using namespace platform::db;
 class TestRemote : public QObject {
     Q_OBJECT
 
-    QString host, dir, password;
+    TestServer servidor = TestServer::fromEnvironment();
+    QString host = servidor.host, dir = servidor.dir, password = servidor.password;
 
-    QString name() const { return host + ":" + dir + "/remote_test.fdb"; }
-    Database::Options options() const
-    {
-        Database::Options o;
-        o.password = password;
-        return o;
-    }
+    QString name() const { return servidor.databaseName("remote_test.fdb"); }
+    Database::Options options() const { return servidor.options(); }
 
 private slots:
     void initTestCase()
     {
-        host = qEnvironmentVariable("ORVALEN_TEST_SERVER");
-        dir = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
-        password = qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
-        if (host.isEmpty() || dir.isEmpty())
+        if (!servidor.available())
             QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
         QFile::remove(dir + "/remote_test.fdb");
         Database::create(name(), options());
     }
     void cleanupTestCase()
     {
-        if (!host.isEmpty() && !dir.isEmpty())
+        if (servidor.available())
             Database::drop(name(), options());
     }
 

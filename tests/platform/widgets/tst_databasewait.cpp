@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DatabaseWait.h"
+#include "support/TestServer.h"
 #include "support/StallingProxy.h"
 #include "support/TestDatabase.h"
 
@@ -70,29 +71,18 @@ int countRows(Database& db)
 class TestDatabaseWait : public QObject {
     Q_OBJECT
 
-    QString host, dir, password;
-    quint16 serverPort = 3050;
+    TestServer servidor = TestServer::fromEnvironment();
+    QString host = servidor.host, dir = servidor.dir;
+    quint16 serverPort = servidor.port;
 
-    Database::Options remoteOptions() const
-    {
-        Database::Options o;
-        o.password = password;
-        return o;
-    }
-    QString remoteFile() const { return dir + "/databasewait_test.fdb"; }
-    QString directName() const { return QString("%1/%2:%3").arg(host).arg(serverPort).arg(remoteFile()); }
+    Database::Options remoteOptions() const { return servidor.options(); }
+    QString remoteFile() const { return servidor.file("databasewait_test.fdb"); }
+    QString directName() const { return servidor.databaseName("databasewait_test.fdb"); }
 
 private slots:
     void initTestCase()
     {
-        host = qEnvironmentVariable("ORVALEN_TEST_SERVER");
-        dir = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
-        password = qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
-        if (const int slash = host.indexOf('/'); slash > 0) {
-            serverPort = quint16(host.mid(slash + 1).toUInt());
-            host.truncate(slash);
-        }
-        if (!host.isEmpty() && !dir.isEmpty()) {
+        if (servidor.available()) {
             QFile::remove(remoteFile());
             Database::create(directName(), remoteOptions());
             Database db(directName(), remoteOptions());
