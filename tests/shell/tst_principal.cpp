@@ -226,6 +226,27 @@ private slots:
         QVERIFY(avisos.isEmpty());
     }
 
+    // Opening a screen runs its activation once; coming back to it runs it again.
+    void openingActivatesOnce()
+    {
+        struct Contadora : TfrmMotivoMovimento {
+            int ativacoes = 0;
+            void FormActivate() override
+            {
+                ++ativacoes;
+                TfrmMotivoMovimento::FormActivate();
+            }
+        };
+        auto* contadora = static_cast<Contadora*>(w->AbreTela("frmMotivoMovimento", [] { return new Contadora(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(contadora->ativacoes, 1);
+        abre<TfrmTipoEstoque>("TiposdeEstoque1Click");
+        QCOMPARE(contadora->ativacoes, 1);
+        w->mdi->setActiveSubWindow(janela(contadora));
+        QCOMPARE(contadora->ativacoes, 2);
+        QVERIFY(w->DadosAtivos(contadora->dsPadrao));
+    }
+
     void aStateChangeBehindLeavesTheToolbarAlone()
     {
         auto* motivos = abre<TfrmMotivoMovimento>("MotivosdeMovimento1Click");
