@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace platform::db;
@@ -288,6 +289,20 @@ private slots:
     {
         auto* motivos = abre<TfrmMotivoMovimento>("MotivosdeMovimento1Click");
         w->bttMostrarTodosClick();
+        // F8 opens the filter dialog; Esc pressed there closes it on the press, and its
+        // release lands on the screen's field.
+        bool dialogo = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            dialogo = modal != nullptr;
+            if (modal) {
+                QKeyEvent aperta(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(modal, &aperta);
+            }
+        });
+        QTest::keyClick(motivos->edtDescricao, Qt::Key_F8);
+        QVERIFY(dialogo);
+        QVERIFY(!QApplication::activeModalWidget());
         QKeyEvent soltaEsc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(motivos->edtDescricao, &soltaEsc);
         QKeyEvent soltaF5(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
