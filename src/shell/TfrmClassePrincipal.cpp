@@ -38,7 +38,7 @@ namespace Messages = platform::widgets::Messages;
 
 TfrmMenuPrincipal* frmMenuPrincipal = nullptr;
 std::function<void(int)> TfrmClassePrincipal::aoSair;
-std::function<void()> TfrmClassePrincipal::encerraPrograma = [] { std::exit(0); };
+std::function<void()> TfrmClassePrincipal::encerraPrograma = [] { std::exit(1); }; // start-up could not go on
 
 TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
     : QMainWindow(parent), IBTransaction(IBVeltra), IBT_Gen(IBVeltra)
