@@ -231,6 +231,24 @@ void TfrmClassePrincipal::keyPressEvent(QKeyEvent* e)
     QMainWindow::keyPressEvent(e);
 }
 
+void TfrmClassePrincipal::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // Back from another window: the screen in front takes the toolbar again when what the
+    // commands act on is no longer its own (a message box closing changes nothing).
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || fechado_)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        QMdiSubWindow* sub = mdi->currentSubWindow();
+        if (!sub || sub->isHidden() || !isActiveWindow())
+            return;
+        auto* cadastro = qobject_cast<TfrmCadastroPadrao*>(sub->widget());
+        const bool jaEntregue = cadastro ? DadosAtivos(cadastro->dsPadrao) : dsAtual == nullptr;
+        if (!jaEntregue)
+            TelaAtivada(sub);
+    });
+}
+
 void TfrmClassePrincipal::TelaAtivada(QMdiSubWindow* sub)
 {
     // No active screen: the main window lost the focus to another window; what it holds stays.

@@ -158,6 +158,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -248,6 +248,23 @@ private slots:
         QVERIFY(w->DadosAtivos(contadora->dsPadrao));
     }
 
+    // Back from another window, the main window's active screen takes the toolbar again.
+    void theMainWindowComingBackActivatesItsScreen()
+    {
+        auto* motivos = abre<TfrmMotivoMovimento>("MotivosdeMovimento1Click");
+        QVERIFY(motivos);
+        w->SemDadosAtivos(); // as a screen without records would leave it
+        QWidget outra;
+        outra.resize(200, 100);
+        outra.show();
+        outra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&outra));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_VERIFY(w->DadosAtivos(motivos->dsPadrao));
+        QVERIFY(w->bttIncluir->isEnabled());
+    }
+
     void aStateChangeBehindLeavesTheToolbarAlone()
     {
         auto* motivos = abre<TfrmMotivoMovimento>("MotivosdeMovimento1Click");
