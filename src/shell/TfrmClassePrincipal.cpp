@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QLabel>
 #include <QMdiArea>
@@ -75,11 +76,16 @@ TfrmClassePrincipal::TfrmClassePrincipal(QWidget* parent)
     CriaBarraFerramentas();
     // Esc with no screen open closes the main window, wherever the focus is in it (a screen
     // closes on the key's release, through its own key handling).
-    // The shortcut is on only while no screen is open: a screen takes Esc itself, on its release.
+    // Esc anywhere in the main window: a window shortcut sees it before any control (under X
+    // the focus sits in a child, which would swallow a plain key press). With a screen open it
+    // closes the screen in front; with none, the main window. A dialog or an open list is a
+    // window of its own and keeps its Esc.
     atalhoEsc_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     atalhoEsc_->setObjectName(QStringLiteral("atalhoEsc"));
     connect(atalhoEsc_, &QShortcut::activated, this, [this] {
-        if (!mdi->currentSubWindow())
+        if (TelaAberta())
+            Executa([this] { bttFecharClick(); });
+        else
             close();
     });
     // Ctrl+Tab and Ctrl+F6 go to the next screen.
@@ -114,6 +120,10 @@ void TfrmClassePrincipal::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!mostrado_) {
         mostrado_ = true;
+        // Maximised also where no window manager does it (a bare X display).
+        if ((windowState() & Qt::WindowMaximized) && QGuiApplication::platformName() == QLatin1String("xcb") && screen()
+            && geometry() != screen()->availableGeometry())
+            setGeometry(screen()->availableGeometry());
         FormShow();
     }
 }
@@ -252,7 +262,6 @@ void TfrmClassePrincipal::changeEvent(QEvent* e)
 void TfrmClassePrincipal::TelaAtivada(QMdiSubWindow* sub)
 {
     // No active screen: the main window lost the focus to another window; what it holds stays.
-    AtualizaAtalhoEsc();
     if (!sub || fechado_)
         return;
     teclaPressionada_ = 0;
@@ -262,12 +271,12 @@ void TfrmClassePrincipal::TelaAtivada(QMdiSubWindow* sub)
         SemDadosAtivos();
 }
 
-void TfrmClassePrincipal::AtualizaAtalhoEsc()
+bool TfrmClassePrincipal::TelaAberta() const
 {
-    bool algumaTela = false;
     for (QMdiSubWindow* s : mdi->subWindowList())
-        algumaTela = algumaTela || !s->isHidden();
-    atalhoEsc_->setEnabled(!algumaTela);
+        if (!s->isHidden())
+            return true;
+    return false;
 }
 
 void TfrmClassePrincipal::SemDadosAtivos()
@@ -551,7 +560,6 @@ QWidget* TfrmMenuPrincipal::AbreTela(const QString& nome, const std::function<QW
     const QSize tamanho = tela->size();
     QMdiSubWindow* sub = mdi->addSubWindow(tela);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sub, &QObject::destroyed, this, &TfrmMenuPrincipal::AtualizaAtalhoEsc, Qt::QueuedConnection);
     // A register screen opens on its record view: system menu and minimise, fixed border.
     if (qobject_cast<TfrmCadastroPadrao*>(tela))
         sub->setWindowFlags(BordaFicha);

@@ -168,10 +168,8 @@ private:
     void TelaAtivada(QMdiSubWindow* sub);
     QString procuraRegistro_;
     QShortcut* atalhoEsc_ = nullptr;
-protected:
-    // Esc closes the main window only while no screen is open.
-    void AtualizaAtalhoEsc();
-private:
+    // Some screen is open (not one closed already and waiting to be freed).
+    bool TelaAberta() const;
     int teclaPressionada_ = 0; // a record key pressed on the main window itself
     int modificadoresPressionados_ = 0;
     void CriaBarraFerramentas();
