@@ -468,6 +468,12 @@ void TfrmClassePrincipal::keyReleaseEvent(QKeyEvent* e)
     if (!e->isAutoRepeat() && e->key() == teclaPressionada_) {
         const int modificadores = modificadoresPressionados_;
         teclaPressionada_ = 0;
+        // With nothing focused (the screen that had the focus has just closed) Esc reaches
+        // the main window here rather than through its shortcut.
+        if (e->key() == Qt::Key_Escape && !TelaAberta()) {
+            close();
+            return;
+        }
         if (mdi->currentSubWindow() && ExecutaTecla(e->key(), Qt::KeyboardModifiers(modificadores)))
             return;
     }
