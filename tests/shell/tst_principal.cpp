@@ -473,6 +473,31 @@ private slots:
         motivos->dsPadrao->dataSet()->cancelUpdates();
     }
 
+    // The screen that had the focus closes on Esc; the next Esc, with nothing focused, ends the program.
+    void escapeTwiceLeavesTheProgram()
+    {
+        auto* motivos = abre<TfrmMotivoMovimento>("MotivosdeMovimento1Click");
+        QVERIFY(motivos);
+        QTest::keyClick(motivos->edtDescricao, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(w->mdi->subWindowList().size(), 0);
+        QVERIFY(w->isVisible());
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        // Delivered to the window itself, as the window system does with no focused control.
+        QKeyEvent aperta(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &aperta);
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &solta);
+        QTRY_VERIFY(!w->isVisible());
+        dmPadrao = nullptr;
+        dm.reset();
+        dmLookUp = nullptr;
+        lk.reset();
+        w.reset();
+        novaJanela();
+    }
+
     // Leaving the program runs every screen's close rule first.
     void leavingAsksForTypedChanges_data()
     {
