@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/JanelaDeTeste.h"
 
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
@@ -42,30 +42,16 @@ using Answer = platform::widgets::Messages::Answer;
 class TestCadastros : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> fx;
-    std::unique_ptr<TfrmMenuPrincipal> w;
-    std::unique_ptr<TdmPadrao> dm;
-    std::unique_ptr<TdmLookUp> lk;
-    SessaoUsuario sessao;
-    QTemporaryDir dir;
+    JanelaDeTeste j;
+    std::unique_ptr<TestDatabase>& fx = j.fx;
+    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
+    std::unique_ptr<TdmPadrao>& dm = j.dm;
+    SessaoUsuario& sessao = j.sessao;
+    QTemporaryDir& dir = j.dir;
     QStringList avisos; // what the warning window showed
 
-    qint64 conta(const QString& sql)
-    {
-        auto db = fx->attachAgain();
-        Transaction t(*db);
-        Query q(t, sql);
-        q.open();
-        q.next();
-        return q.value(0).toInteger();
-    }
-    void outra(const QString& sql)
-    {
-        auto db = fx->attachAgain();
-        Transaction t(*db);
-        Query::exec(t, sql);
-        t.commit();
-    }
+    qint64 conta(const QString& sql) { return fx->valueElsewhere(sql).toInteger(); }
+    void outra(const QString& sql) { fx->execElsewhere(sql); }
     template <typename T> T* ativa()
     {
         QCoreApplication::processEvents();
@@ -83,19 +69,7 @@ class TestCadastros : public QObject {
 private slots:
     void initTestCase()
     {
-        fx = std::make_unique<TestDatabase>();
-        DefineExecutavel(dir.filePath("orvalenArmazenagem"));
-        sessao.grupousuario = -1;
-        sessao.codusuario = 1;
-        sessao.erroconexao = 10;
-        DefineSessao(&sessao);
-        w = std::make_unique<TfrmMenuPrincipal>();
-        w->IBVeltra.setDatabaseName(fx->path());
-        w->IBVeltra.open();
-        lk = std::make_unique<TdmLookUp>(w->IBTransaction);
-        dmLookUp = lk.get();
-        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
-        dmPadrao = dm.get();
+        j.abre(QSize(1100, 750));
         // Errors reach the warning window: its text is read and the window closed.
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) {
             f.show();
@@ -104,9 +78,6 @@ private slots:
             w->activateWindow(); // as when a modal window returns
             QVERIFY(QTest::qWaitForWindowActive(w.get()));
         };
-        w->resize(1100, 750);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         outra("insert into CAD_PESSOA (ID_PESSOA, CD_PESSOA, NM_PESSOA, NM_PESQUISA) values (1, '1', 'Ana Souza', 'ANA SOUZA')");
         outra("insert into CAD_PESSOA (ID_PESSOA, CD_PESSOA, NM_PESSOA, NM_PESQUISA) values (2, '2', 'Bruno Lima', 'BRUNO LIMA')");
         outra("insert into TAB_OPCAO_TABELA (ID_OPCAO_TABELA, ID_TABELA, CD_OPCAO_TABELA, DS_OPCAO_TABELA) values (60, 60, 'A', 'Giro alto')");
@@ -125,14 +96,7 @@ private slots:
     void cleanupTestCase()
     {
         TfrmClassePrincipal::mostraAviso = nullptr;
-        w.reset();
-        dmPadrao = nullptr;
-        dm.reset();
-        dmLookUp = nullptr;
-        lk.reset();
-        DefineSessao(nullptr);
-        DefineExecutavel(QString());
-        fx.reset();
+        j.fecha();
     }
 
     void aBlankCaptionGivesTheDefault_data()

@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/JanelaDeTeste.h"
 
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
@@ -25,11 +25,12 @@ using platform::widgets::RecordingMessages;
 class TestLayoutIni : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> fx;
-    std::unique_ptr<TfrmMenuPrincipal> w;
-    std::unique_ptr<TdmPadrao> dm;
-    SessaoUsuario sessao;
-    QTemporaryDir dir;
+    JanelaDeTeste j;
+    std::unique_ptr<TestDatabase>& fx = j.fx;
+    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
+    std::unique_ptr<TdmPadrao>& dm = j.dm;
+    SessaoUsuario& sessao = j.sessao;
+    QTemporaryDir& dir = j.dir;
 
     QString ini() const { return platform::os::programIniPath(dir.filePath("orvalenArmazenagem")); }
 
@@ -42,32 +43,8 @@ class TestLayoutIni : public QObject {
     static QStringList danificados() { return {"10,20", "10,20,abc,400", "", "a,b,c,d", "10,20,0,400", "10,20,300,-5", "10;20;300;400"}; }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestDatabase>();
-        DefineExecutavel(dir.filePath("orvalenArmazenagem"));
-        sessao.grupousuario = -1;
-        sessao.codusuario = 1;
-        sessao.erroconexao = 10;
-        DefineSessao(&sessao);
-        w = std::make_unique<TfrmMenuPrincipal>();
-        w->IBVeltra.setDatabaseName(fx->path());
-        w->IBVeltra.open();
-        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
-        dmPadrao = dm.get();
-        w->resize(1200, 800);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-    void cleanupTestCase()
-    {
-        w.reset();
-        dmPadrao = nullptr;
-        dm.reset();
-        DefineSessao(nullptr);
-        DefineExecutavel(QString());
-        fx.reset();
-    }
+    void initTestCase() { j.abre(QSize(1200, 800)); }
+    void cleanupTestCase() { j.fecha(); }
 
     void values_data()
     {

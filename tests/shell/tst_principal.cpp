@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/JanelaDeTeste.h"
 
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
@@ -42,12 +42,11 @@ using Answer = platform::widgets::Messages::Answer;
 class TestPrincipal : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> fx;
-    std::unique_ptr<TfrmMenuPrincipal> w;
-    std::unique_ptr<TdmPadrao> dm;
-    std::unique_ptr<TdmLookUp> lk;
-    SessaoUsuario sessao;
-    QTemporaryDir dir;
+    JanelaDeTeste j;
+    std::unique_ptr<TestDatabase>& fx = j.fx;
+    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
+    std::unique_ptr<TdmPadrao>& dm = j.dm;
+    SessaoUsuario& sessao = j.sessao;
     QStringList avisos;
 
     qint64 conta(const QString& sql)
@@ -58,19 +57,13 @@ class TestPrincipal : public QObject {
     {
         fx->execElsewhere(sql);
     }
+    // A new main window, maximised as the program starts it, then set to a size of the test's.
     void novaJanela()
     {
-        w = std::make_unique<TfrmMenuPrincipal>();
-        w->IBVeltra.setDatabaseName(fx->path());
-        w->IBVeltra.open();
-        lk = std::make_unique<TdmLookUp>(w->IBTransaction);
-        dmLookUp = lk.get();
-        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
-        dmPadrao = dm.get();
+        j.abreJanela(QSize(1100, 760));
         QVERIFY(w->windowState() & Qt::WindowMaximized); // the program starts maximised
         w->showNormal();
         w->resize(1100, 760);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
     template <class T>
     T* abre(const char* comando)
@@ -96,14 +89,11 @@ class TestPrincipal : public QObject {
 private slots:
     void initTestCase()
     {
-        fx = std::make_unique<TestDatabase>();
-        DefineExecutavel(dir.filePath("orvalenArmazenagem"));
-        sessao.grupousuario = -1;
-        sessao.codusuario = 1;
-        sessao.erroconexao = 10; // the test attaches the connection itself
-        DefineSessao(&sessao);
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) { avisos << f.mmErro->toPlainText(); };
-        novaJanela();
+        j.abre(QSize(1100, 760));
+        QVERIFY(w->windowState() & Qt::WindowMaximized); // the program starts maximised
+        w->showNormal();
+        w->resize(1100, 760);
     }
     void init()
     {
@@ -118,14 +108,7 @@ private slots:
     void cleanupTestCase()
     {
         TfrmClassePrincipal::mostraAviso = nullptr;
-        w.reset();
-        dmPadrao = nullptr;
-        dm.reset();
-        dmLookUp = nullptr;
-        lk.reset();
-        DefineSessao(nullptr);
-        DefineExecutavel(QString());
-        fx.reset();
+        j.fecha();
     }
 
     void menusInTheirOrder()
@@ -490,11 +473,7 @@ private slots:
         QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(w.get(), &solta);
         QTRY_VERIFY(!w->isVisible());
-        dmPadrao = nullptr;
-        dm.reset();
-        dmLookUp = nullptr;
-        lk.reset();
-        w.reset();
+        j.fechaJanela();
         novaJanela();
     }
 
@@ -542,11 +521,7 @@ private slots:
         } else {
             // A new main window for the next case.
             fechaTudo();
-            dmPadrao = nullptr;
-            dm.reset();
-            dmLookUp = nullptr;
-            lk.reset();
-            w.reset();
+            j.fechaJanela();
             novaJanela();
         }
         w->it_iidLogLogin = 0;

@@ -1,4 +1,4 @@
-#include "support/TestDatabase.h"
+#include "support/JanelaDeTeste.h"
 
 #include "common/Configuracao.h"
 #include "common/Sessao.h"
@@ -35,11 +35,12 @@ using Answer = platform::widgets::Messages::Answer;
 class TestTelas : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> fx;
-    std::unique_ptr<TfrmMenuPrincipal> w;
-    std::unique_ptr<TdmPadrao> dm;
-    SessaoUsuario sessao;
-    QTemporaryDir dir;
+    JanelaDeTeste j;
+    std::unique_ptr<TestDatabase>& fx = j.fx;
+    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
+    std::unique_ptr<TdmPadrao>& dm = j.dm;
+    SessaoUsuario& sessao = j.sessao;
+    QTemporaryDir& dir = j.dir;
 
     qint64 conta(const QString& sql)
     {
@@ -51,32 +52,8 @@ class TestTelas : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestDatabase>();
-        DefineExecutavel(dir.filePath("orvalenArmazenagem")); // the layout INI goes to the temporary folder
-        sessao.grupousuario = -1;
-        sessao.codusuario = 1;
-        sessao.erroconexao = 10; // the test attaches the connection itself
-        DefineSessao(&sessao);
-        w = std::make_unique<TfrmMenuPrincipal>();
-        w->IBVeltra.setDatabaseName(fx->path());
-        w->IBVeltra.open();
-        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
-        dmPadrao = dm.get();
-        w->resize(1000, 700);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-    void cleanupTestCase()
-    {
-        w.reset();
-        dmPadrao = nullptr;
-        dm.reset();
-        DefineSessao(nullptr);
-        DefineExecutavel(QString());
-        fx.reset();
-    }
+    void initTestCase() { j.abre(QSize(1000, 700)); }
+    void cleanupTestCase() { j.fecha(); }
 
     void reasonsFromTheMenu()
     {
