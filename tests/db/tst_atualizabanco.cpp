@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 
 #include "db/SchemaInstaller.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Script.h"
 #include "platform/db/Transaction.h"
@@ -25,19 +26,10 @@ class TestAtualizaBanco : public QObject {
         return scalar(t, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + nome + "'").toInteger() == 1;
     }
 
-private slots:
-    void aCurrentDatabaseIsLeftAlone()
+    // The earlier version: no unique balance key, no descending indexes, the upkeep
+    // that read before inserting and told empty lots from NULL ones.
+    static void versaoAnterior(Transaction& t)
     {
-        TestDatabase fx;
-        QVERIFY(!schema::upgrade(fx.db()));
-    }
-
-    void anEarlierDatabaseIsUpgraded()
-    {
-        TestDatabase fx;
-        Transaction t(fx.db());
-        // The earlier version: no unique balance key, no descending indexes, the upkeep
-        // that read before inserting and told empty lots from NULL ones.
         runScript(t, "DROP INDEX SALDO_DO_ESTOQUE_UNIQ;\n"
                      "DROP INDEX DX_MOV_ARMAZENA_PRO;\n"
                      "DROP INDEX DX_SIS_LOG_LOGIN;\n"
@@ -58,11 +50,31 @@ private slots:
                      "  ELSE UPDATE MOV_EST_ARMAZENA SET QT_EST_ARMAZENA = COALESCE(QT_EST_ARMAZENA, 0) + :P_DELTA WHERE ID_EST_ARMAZENA = :V_ID;\n"
                      "END^\n"
                      "SET TERM ; ^\n");
-        // Balances as the earlier version could leave them: two rows of one key, an empty and a NULL lot.
+    }
+    static void saldos(Transaction& t, const std::vector<std::pair<QString, QString>>& linhas)
+    {
         const QString ins = "insert into MOV_EST_ARMAZENA (ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE,"
                             " ID_PADRAO_QUALIDADE, QT_EST_ARMAZENA) values (1, 1, 1, %1, -9, %2)";
-        for (const auto& [lote, qt] : std::vector<std::pair<QString, QString>>{{"'D'", "5"}, {"'D'", "7"}, {"''", "2"}, {"NULL", "3"}, {"'E'", "1"}})
+        for (const auto& [lote, qt] : linhas)
             Query::exec(t, ins.arg(lote, qt));
+    }
+
+private slots:
+    void aCurrentDatabaseIsLeftAlone()
+    {
+        TestDatabase fx;
+        QVERIFY(!schema::upgrade(fx.db()));
+    }
+
+    void anEarlierDatabaseIsUpgraded()
+    {
+        TestDatabase fx;
+        Transaction t(fx.db());
+        // The earlier version: no unique balance key, no descending indexes, the upkeep
+        // that read before inserting and told empty lots from NULL ones.
+        versaoAnterior(t);
+        // Balances as the earlier version could leave them: two rows of one key, an empty and a NULL lot.
+        saldos(t, {{"'D'", "5"}, {"'D'", "7"}, {"''", "2"}, {"NULL", "3"}, {"'E'", "1"}});
         t.commit();
         QVERIFY(!indice(t, "SALDO_DO_ESTOQUE_UNIQ"));
 
@@ -89,6 +101,34 @@ private slots:
         t.commit();
         // Done once.
         QVERIFY(!schema::upgrade(fx.db()));
+    }
+
+    // A merge refused half way (a test trigger refuses one row) leaves the balances as they
+    // were, and the next start does the whole upgrade.
+    void aRefusedMergeLeavesTheBalancesAlone()
+    {
+        TestDatabase fx;
+        Transaction t(fx.db());
+        versaoAnterior(t);
+        saldos(t, {{"'D'", "5"}, {"'D'", "7"}, {"'F'", "4"}, {"'F'", "6"}, {"''", "2"}, {"NULL", "3"}});
+        runScript(t, "CREATE EXCEPTION E_TESTE_RECUSA 'recusado pelo teste';\n"
+                     "SET TERM ^ ;\n"
+                     "CREATE TRIGGER TESTE_RECUSA FOR MOV_EST_ARMAZENA BEFORE DELETE AS\n"
+                     "BEGIN IF (OLD.NO_LOTE = 'F') THEN EXCEPTION E_TESTE_RECUSA; END^\n"
+                     "SET TERM ; ^\n");
+        t.commit();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, schema::upgrade(fx.db()));
+        QVERIFY(!indice(t, "SALDO_DO_ESTOQUE_UNIQ"));
+        QCOMPARE(scalar(t, "select count(*) from MOV_EST_ARMAZENA").toInteger(), 6);
+        QCOMPARE(scalar(t, "select count(*) from MOV_EST_ARMAZENA where NO_LOTE = ''").toInteger(), 1);
+        QCOMPARE(scalar(t, "select sum(QT_EST_ARMAZENA) from MOV_EST_ARMAZENA where NO_LOTE = 'D'").toDecimal().units(), 12000);
+        t.commit();
+        runScript(t, "DROP TRIGGER TESTE_RECUSA;\nDROP EXCEPTION E_TESTE_RECUSA;\n");
+        t.commit();
+        QVERIFY(schema::upgrade(fx.db()));
+        QVERIFY(indice(t, "SALDO_DO_ESTOQUE_UNIQ"));
+        QCOMPARE(scalar(t, "select count(*) from MOV_EST_ARMAZENA").toInteger(), 3);
+        QCOMPARE(scalar(t, "select sum(QT_EST_ARMAZENA) from MOV_EST_ARMAZENA").toDecimal().units(), 27000);
     }
 
     void aDatabaseOfAnotherProgramIsNotTouched()
