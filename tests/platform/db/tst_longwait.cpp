@@ -44,20 +44,6 @@ struct HandlerScope {
     ~HandlerScope() { setLongWaitHandler(nullptr); }
 };
 
-// A statement that never ends by itself: it writes rows until it is cancelled.
-const char* const endlessWriter =
-    "execute block as declare i integer = 1000; begin while (1 = 1) do begin "
-    "insert into T (ID) values (:i); i = i + 1; end end";
-
-int countRows(Database& db, const QString& where = {})
-{
-    Transaction tr(db);
-    Query q(tr, "select count(*) from T" + where);
-    q.open();
-    q.next();
-    return int(q.value(0).integer());
-}
-
 } // namespace
 
 // Calls of the database layer while a server or a statement makes the program
@@ -67,30 +53,19 @@ class TestLongWait : public QObject {
     Q_OBJECT
 
     TestServer servidor = TestServer::fromEnvironment();
-    QString host = servidor.host, dir = servidor.dir;
-    quint16 serverPort = servidor.port;
 
     Database::Options remoteOptions() const { return servidor.options(); }
-    QString remoteFile() const { return servidor.file("longwait_test.fdb"); }
 
 private slots:
     void initTestCase()
     {
-        if (servidor.available()) {
-            const QString name = servidor.databaseName("longwait_test.fdb");
-            QFile::remove(remoteFile());
-            Database::create(name, remoteOptions());
-            Database db(name, remoteOptions());
-            db.open();
-            Transaction tr(db);
-            Query::exec(tr, "create table T (ID integer not null primary key)");
-            tr.commit();
-        }
+        if (servidor.available())
+            servidor.createDatabase("longwait_test.fdb", TabelaT);
     }
     void cleanupTestCase()
     {
-        if (!host.isEmpty() && !dir.isEmpty())
-            Database::drop(QString("%1/%2:%3").arg(host).arg(serverPort).arg(remoteFile()), remoteOptions());
+        if (servidor.available())
+            Database::drop(servidor.databaseName("longwait_test.fdb"), remoteOptions());
     }
 
     // Results and errors cross the helper thread unchanged, blobs included.
@@ -171,14 +146,14 @@ private slots:
         TestDatabase t(TestDatabase::Content::Empty);
         {
             Transaction tr(t.db());
-            Query::exec(tr, "create table T (ID integer not null primary key)");
+            Query::exec(tr, TabelaT);
             tr.commit();
         }
         CancellingHandler h;
         HandlerScope scope(&h);
         Transaction tr(t.db());
         Query::exec(tr, "insert into T (ID) values (1)");
-        Query endless(tr, endlessWriter);
+        Query endless(tr, EscritorSemFim);
         endless.setParamCheck(false);
         endless.prepare();
         h.cancels = true;
@@ -194,25 +169,25 @@ private slots:
         QCOMPARE(h.finished, h.started);
         QVERIFY(h.canCancel);
         tr.commit();
-        QCOMPARE(countRows(t.db()), 1);
-        QCOMPARE(countRows(t.db(), " where ID >= 1000"), 0);
+        QCOMPARE(ContaLinhasT(t.db()), 1);
+        QCOMPARE(ContaLinhasT(t.db(), " where ID >= 1000"), 0);
     }
 
     // The same through a server that answers: the cancel reaches it and the
     // attachment goes on working.
     void cancelReachesAServerThatAnswers()
     {
-        if (host.isEmpty() || dir.isEmpty())
+        if (!servidor.available())
             QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
-        StallingProxy proxy(host, serverPort);
+        StallingProxy proxy(servidor.host, servidor.port);
         QVERIFY(proxy.startAndWait());
-        Database db(QString("127.0.0.1/%1:%2").arg(proxy.port()).arg(remoteFile()), remoteOptions());
+        Database db(servidor.throughProxy(proxy.port(), "longwait_test.fdb"), remoteOptions());
         db.open();
         CancellingHandler h;
         HandlerScope scope(&h);
         Transaction tr(db);
         Query::exec(tr, "insert into T (ID) values (1)");
-        Query endless(tr, endlessWriter);
+        Query endless(tr, EscritorSemFim);
         endless.setParamCheck(false);
         endless.prepare();
         h.cancels = true;
@@ -224,9 +199,9 @@ private slots:
         }
         h.cancels = false;
         QVERIFY(db.isConnected());
-        QCOMPARE(countRows(db, " where ID >= 1000"), 0);
+        QCOMPARE(ContaLinhasT(db, " where ID >= 1000"), 0);
         tr.rollback();
-        QCOMPARE(countRows(db), 0);
+        QCOMPARE(ContaLinhasT(db), 0);
     }
 
     // A server that stops answering never sees the cancel: the connection is
@@ -234,11 +209,11 @@ private slots:
     // transaction had written is not committed.
     void stalledServerEndsInAConnectionError()
     {
-        if (host.isEmpty() || dir.isEmpty())
+        if (!servidor.available())
             QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
-        StallingProxy proxy(host, serverPort);
+        StallingProxy proxy(servidor.host, servidor.port);
         QVERIFY(proxy.startAndWait());
-        Database db(QString("127.0.0.1/%1:%2").arg(proxy.port()).arg(remoteFile()), remoteOptions());
+        Database db(servidor.throughProxy(proxy.port(), "longwait_test.fdb"), remoteOptions());
         db.open();
         CancellingHandler h;
         HandlerScope scope(&h);
@@ -265,9 +240,9 @@ private slots:
         db.close();
         QVERIFY(!db.isConnected());
         // Another workstation, straight to the server: nothing was committed.
-        Database other(QString("%1/%2:%3").arg(host).arg(serverPort).arg(remoteFile()), remoteOptions());
+        Database other(servidor.databaseName("longwait_test.fdb"), remoteOptions());
         other.open();
-        QCOMPARE(countRows(other), 0);
+        QCOMPARE(ContaLinhasT(other), 0);
     }
 };
 

@@ -50,19 +50,6 @@ struct User {
     }
 };
 
-const char* const endlessWriter =
-    "execute block as declare i integer = 1000; begin while (1 = 1) do begin "
-    "insert into T (ID) values (:i); i = i + 1; end end";
-
-int countRows(Database& db)
-{
-    Transaction tr(db);
-    Query q(tr, "select count(*) from T");
-    q.open();
-    q.next();
-    return int(q.value(0).integer());
-}
-
 } // namespace
 
 // The waiting window over real database calls: it shows after the delay with
@@ -72,31 +59,21 @@ class TestDatabaseWait : public QObject {
     Q_OBJECT
 
     TestServer servidor = TestServer::fromEnvironment();
-    QString host = servidor.host, dir = servidor.dir;
-    quint16 serverPort = servidor.port;
 
     Database::Options remoteOptions() const { return servidor.options(); }
-    QString remoteFile() const { return servidor.file("databasewait_test.fdb"); }
     QString directName() const { return servidor.databaseName("databasewait_test.fdb"); }
 
 private slots:
     void initTestCase()
     {
-        if (servidor.available()) {
-            QFile::remove(remoteFile());
-            Database::create(directName(), remoteOptions());
-            Database db(directName(), remoteOptions());
-            db.open();
-            Transaction tr(db);
-            Query::exec(tr, "create table T (ID integer not null primary key)");
-            tr.commit();
-        }
+        if (servidor.available())
+            servidor.createDatabase("databasewait_test.fdb", TabelaT);
     }
     void cleanupTestCase()
     {
         DatabaseWaitWindow::uninstall();
-        if (!host.isEmpty() && !dir.isEmpty())
-            Database::drop(directName(), remoteOptions());
+        if (servidor.available())
+            servidor.dropDatabase("databasewait_test.fdb");
     }
     void cleanup() { DatabaseWaitWindow::uninstall(); }
 
@@ -122,12 +99,12 @@ private slots:
         TestDatabase t(TestDatabase::Content::Empty);
         {
             Transaction tr(t.db());
-            Query::exec(tr, "create table T (ID integer not null primary key)");
+            Query::exec(tr, TabelaT);
             tr.commit();
         }
         Transaction tr(t.db());
         Query::exec(tr, "insert into T (ID) values (1)");
-        Query endless(tr, endlessWriter);
+        Query endless(tr, EscritorSemFim);
         endless.setParamCheck(false);
         endless.prepare();
 
@@ -150,7 +127,7 @@ private slots:
         DatabaseWaitWindow::uninstall();
 
         tr.commit();
-        QCOMPARE(countRows(t.db()), 1);
+        QCOMPARE(ContaLinhasT(t.db()), 1);
     }
 
     // A server that stops answering (a proxy that stops forwarding): the window
@@ -158,11 +135,11 @@ private slots:
     // program reports before it ends, and the server keeps nothing of it.
     void cancelGivesControlBackFromAStalledServer()
     {
-        if (host.isEmpty() || dir.isEmpty())
+        if (!servidor.available())
             QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
-        StallingProxy proxy(host, serverPort);
+        StallingProxy proxy(servidor.host, servidor.port);
         QVERIFY(proxy.startAndWait());
-        Database db(QString("127.0.0.1/%1:%2").arg(proxy.port()).arg(remoteFile()), remoteOptions());
+        Database db(servidor.throughProxy(proxy.port(), "databasewait_test.fdb"), remoteOptions());
         db.open();
         Transaction tr(db);
         Query::exec(tr, "insert into T (ID) values (1)");
@@ -189,7 +166,7 @@ private slots:
 
         Database other(directName(), remoteOptions());
         other.open();
-        QCOMPARE(countRows(other), 0);
+        QCOMPARE(ContaLinhasT(other), 0);
     }
 };
 
