@@ -39,15 +39,9 @@ using platform::widgets::RecordingMessages;
 using Answer = platform::widgets::Messages::Answer;
 
 // The lookup registers, the settings screen and the storage locations, driven as a user would.
-class TestCadastros : public QObject {
+class TestCadastros : public QObject, public JanelaDeTeste {
     Q_OBJECT
 
-    JanelaDeTeste j;
-    std::unique_ptr<TestDatabase>& fx = j.fx;
-    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
-    std::unique_ptr<TdmPadrao>& dm = j.dm;
-    SessaoUsuario& sessao = j.sessao;
-    QTemporaryDir& dir = j.dir;
     QStringList avisos; // what the warning window showed
 
     qint64 conta(const QString& sql) { return fx->valueElsewhere(sql).toInteger(); }
@@ -69,7 +63,7 @@ class TestCadastros : public QObject {
 private slots:
     void initTestCase()
     {
-        j.abre(QSize(1100, 750));
+        montaJanela(QSize(1100, 750));
         // Errors reach the warning window: its text is read and the window closed.
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) {
             f.show();
@@ -96,7 +90,7 @@ private slots:
     void cleanupTestCase()
     {
         TfrmClassePrincipal::mostraAviso = nullptr;
-        j.fecha();
+        desmontaJanela();
     }
 
     void aBlankCaptionGivesTheDefault_data()

@@ -22,15 +22,9 @@ using platform::widgets::RecordingMessages;
 
 // Screen layouts read from the program INI: a damaged value leaves the screen
 // as designed, and the screen opens all the same.
-class TestLayoutIni : public QObject {
+class TestLayoutIni : public QObject, public JanelaDeTeste {
     Q_OBJECT
 
-    JanelaDeTeste j;
-    std::unique_ptr<TestDatabase>& fx = j.fx;
-    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
-    std::unique_ptr<TdmPadrao>& dm = j.dm;
-    SessaoUsuario& sessao = j.sessao;
-    QTemporaryDir& dir = j.dir;
 
     QString ini() const { return platform::os::programIniPath(dir.filePath("orvalenArmazenagem")); }
 
@@ -43,8 +37,8 @@ class TestLayoutIni : public QObject {
     static QStringList danificados() { return {"10,20", "10,20,abc,400", "", "a,b,c,d", "10,20,0,400", "10,20,300,-5", "10;20;300;400"}; }
 
 private slots:
-    void initTestCase() { j.abre(QSize(1200, 800)); }
-    void cleanupTestCase() { j.fecha(); }
+    void initTestCase() { montaJanela(QSize(1200, 800)); }
+    void cleanupTestCase() { desmontaJanela(); }
 
     void values_data()
     {

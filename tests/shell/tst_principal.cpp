@@ -39,14 +39,9 @@ using Answer = platform::widgets::Messages::Answer;
 
 // The main window with several screens open: the active screen owns the toolbar and
 // the keys, and no typed change is lost on the way out.
-class TestPrincipal : public QObject {
+class TestPrincipal : public QObject, public JanelaDeTeste {
     Q_OBJECT
 
-    JanelaDeTeste j;
-    std::unique_ptr<TestDatabase>& fx = j.fx;
-    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
-    std::unique_ptr<TdmPadrao>& dm = j.dm;
-    SessaoUsuario& sessao = j.sessao;
     QStringList avisos;
 
     qint64 conta(const QString& sql)
@@ -60,7 +55,7 @@ class TestPrincipal : public QObject {
     // A new main window, maximised as the program starts it, then set to a size of the test's.
     void novaJanela()
     {
-        j.abreJanela(QSize(1100, 760));
+        abreJanela(QSize(1100, 760));
         QVERIFY(w->windowState() & Qt::WindowMaximized); // the program starts maximised
         w->showNormal();
         w->resize(1100, 760);
@@ -90,7 +85,7 @@ private slots:
     void initTestCase()
     {
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) { avisos << f.mmErro->toPlainText(); };
-        j.abre(QSize(1100, 760));
+        montaJanela(QSize(1100, 760));
         QVERIFY(w->windowState() & Qt::WindowMaximized); // the program starts maximised
         w->showNormal();
         w->resize(1100, 760);
@@ -108,7 +103,7 @@ private slots:
     void cleanupTestCase()
     {
         TfrmClassePrincipal::mostraAviso = nullptr;
-        j.fecha();
+        desmontaJanela();
     }
 
     void menusInTheirOrder()
@@ -473,7 +468,7 @@ private slots:
         QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(w.get(), &solta);
         QTRY_VERIFY(!w->isVisible());
-        j.fechaJanela();
+        fechaJanela();
         novaJanela();
     }
 
@@ -521,7 +516,7 @@ private slots:
         } else {
             // A new main window for the next case.
             fechaTudo();
-            j.fechaJanela();
+            fechaJanela();
             novaJanela();
         }
         w->it_iidLogLogin = 0;

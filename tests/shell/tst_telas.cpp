@@ -32,15 +32,9 @@ using platform::widgets::RecordingMessages;
 using Answer = platform::widgets::Messages::Answer;
 
 // The first register screens on the framework: opened from the menu, driven by the toolbar.
-class TestTelas : public QObject {
+class TestTelas : public QObject, public JanelaDeTeste {
     Q_OBJECT
 
-    JanelaDeTeste j;
-    std::unique_ptr<TestDatabase>& fx = j.fx;
-    std::unique_ptr<TfrmMenuPrincipal>& w = j.w;
-    std::unique_ptr<TdmPadrao>& dm = j.dm;
-    SessaoUsuario& sessao = j.sessao;
-    QTemporaryDir& dir = j.dir;
 
     qint64 conta(const QString& sql)
     {
@@ -52,8 +46,8 @@ class TestTelas : public QObject {
     }
 
 private slots:
-    void initTestCase() { j.abre(QSize(1000, 700)); }
-    void cleanupTestCase() { j.fecha(); }
+    void initTestCase() { montaJanela(QSize(1000, 700)); }
+    void cleanupTestCase() { desmontaJanela(); }
 
     void reasonsFromTheMenu()
     {

@@ -16,7 +16,7 @@
 
 // The main window of a screen test: a fresh database, a session of the administrators'
 // group, the program's layout INI in a temporary folder, the shared data modules and the
-// main window attached to the database and shown.
+// main window attached to the database and shown. A screen test class derives from it.
 struct JanelaDeTeste {
     std::unique_ptr<TestDatabase> fx;
     std::unique_ptr<TfrmMenuPrincipal> w;
@@ -25,7 +25,7 @@ struct JanelaDeTeste {
     SessaoUsuario sessao;
     QTemporaryDir dir;
 
-    void abre(QSize tamanho)
+    void montaJanela(QSize tamanho)
     {
         fx = std::make_unique<TestDatabase>();
         DefineExecutavel(dir.filePath(QStringLiteral("orvalenArmazenagem"))); // the layout INI goes to the temporary folder
@@ -57,7 +57,7 @@ struct JanelaDeTeste {
         lk.reset();
         w.reset();
     }
-    void fecha()
+    void desmontaJanela()
     {
         fechaJanela();
         DefineSessao(nullptr);
