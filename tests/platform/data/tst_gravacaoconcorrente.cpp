@@ -30,6 +30,14 @@ struct Estacao {
     std::unique_ptr<DataSet> ds;
 };
 
+// The user edits a record: the fields as typed, not posted yet.
+void altera(Estacao& e, std::initializer_list<std::pair<const char*, Value>> campos)
+{
+    e.ds->edit();
+    for (const auto& [campo, valor] : campos)
+        e.ds->fieldByName(QString::fromLatin1(campo)).setValue(valor);
+}
+
 } // namespace
 
 class TestGravacaoConcorrente : public QObject {
@@ -165,14 +173,11 @@ private slots:
         QVERIFY(um.ds->locate("ID", {2}));
         QVERIFY(dois.ds->locate("ID", {2}));
 
-        um.ds->edit();
-        um.ds->fieldByName("TP").setValue("S");
+        altera(um, {{"TP", "S"}});
         salva(um);
 
-        dois.ds->edit();
-        dois.ds->fieldByName("DS").setValue("Segundo mudado");
-        dois.ds->fieldByName("QT").setValue(Decimal(725, 2)); // read as NULL
-        dois.ds->fieldByName("OBS").setValue("nova obs");
+        // QT was read as NULL.
+        altera(dois, {{"DS", "Segundo mudado"}, {"QT", Decimal(725, 2)}, {"OBS", "nova obs"}});
         salva(dois);
         QCOMPARE(dois.ds->state(), DataSetState::Browse);
 
@@ -183,8 +188,7 @@ private slots:
         QCOMPARE(r.at(3).text(), QString("nova obs"));
 
         // A record posted without a change writes nothing and is no conflict.
-        um.ds->edit();
-        um.ds->fieldByName("TP").setValue("S");
+        altera(um, {{"TP", "S"}});
         salva(um);
         QCOMPARE(linha(*a, 2).at(0).text(), QString("Segundo mudado"));
     }
@@ -199,14 +203,10 @@ private slots:
         QVERIFY(um.ds->locate("ID", {1}));
         QVERIFY(dois.ds->locate("ID", {1}));
 
-        um.ds->edit();
-        um.ds->fieldByName("DS").setValue("Do primeiro");
-        um.ds->fieldByName("QT").setValue(Decimal(900, 2));
+        altera(um, {{"DS", "Do primeiro"}, {"QT", Decimal(900, 2)}});
         salva(um);
 
-        dois.ds->edit();
-        dois.ds->fieldByName("DS").setValue("Do segundo");
-        dois.ds->fieldByName("TP").setValue("S");
+        altera(dois, {{"DS", "Do segundo"}, {"TP", "S"}});
         dois.ds->post();
         try {
             dois.ds->applyUpdates();
@@ -247,13 +247,11 @@ private slots:
         QVERIFY(dois.ds->locate("ID", {3}));
 
         // The first workstation writes row 3 and holds it (not committed yet).
-        um.ds->edit();
-        um.ds->fieldByName("DS").setValue("Preso");
+        altera(um, {{"DS", "Preso"}});
         um.ds->post();
         um.ds->applyUpdates();
 
-        dois.ds->edit();
-        dois.ds->fieldByName("QT").setValue(Decimal(4200, 2));
+        altera(dois, {{"QT", Decimal(4200, 2)}});
         dois.ds->post();
         try {
             dois.ds->applyUpdates();
@@ -283,13 +281,11 @@ private slots:
         Estacao um = estacao(a), dois = estacao(b);
         QVERIFY(um.ds->locate("ID", {1}));
         QVERIFY(dois.ds->locate("ID", {1}));
-        um.ds->edit();
-        um.ds->fieldByName("DS").setValue("Preso");
+        altera(um, {{"DS", "Preso"}});
         um.ds->post();
         um.ds->applyUpdates(); // holds row 1
 
-        dois.ds->edit();
-        dois.ds->fieldByName("TP").setValue("X");
+        altera(dois, {{"TP", "X"}});
         dois.ds->post();
         QVERIFY_THROWS_EXCEPTION(DatabaseError, dois.ds->applyUpdates());
         QCOMPARE(dois.ds->state(), DataSetState::Edit);
@@ -300,8 +296,7 @@ private slots:
         QCOMPARE(dois.ds->fieldByName("TP").asString(), QString("E"));
         dois.ds->next();
         QCOMPARE(dois.ds->fieldByName("ID").asInteger(), 2);
-        dois.ds->edit();
-        dois.ds->fieldByName("DS").setValue("Outro registro");
+        altera(dois, {{"DS", "Outro registro"}});
         salva(dois);
 
         QCOMPARE(linha(*a, 1).at(1).text(), QString("E")); // the refused change was not written
@@ -345,8 +340,7 @@ private slots:
         Estacao e = estacao(&local->db());
         e.ds->setCachedUpdates(false);
         QVERIFY(e.ds->locate("ID", {3}));
-        e.ds->edit();
-        e.ds->fieldByName("TP").setValue("X");
+        altera(e, {{"TP", "X"}});
         {
             Transaction outra(*localOutra);
             Query::exec(outra, "update T_REG set TP = 'Y', DS = 'De fora' where ID = 3");
@@ -371,8 +365,7 @@ private slots:
         Estacao e = estacao(&local->db());
         e.ds->setUpdateObject(&proprio);
         QVERIFY(e.ds->locate("ID", {2}));
-        e.ds->edit();
-        e.ds->fieldByName("DS").setValue("minusculo");
+        altera(e, {{"DS", "minusculo"}});
         salva(e);
         QCOMPARE(linha(local->db(), 2).at(0).text(), QString("MINUSCULO"));
     }
