@@ -1,5 +1,6 @@
 #include "shell/MenuPrincipal.h"
 
+#include "movements/TfrmLancamentoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -52,6 +53,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Tabelas"), QStringLiteral("Imprimir Etiqueda do Volume"), QStringLiteral("ImprimirEtiquedadoVolume1Click"),
          QStringLiteral("TfrmParImprimirEtiquetaVolume"), QStringLiteral("frmParImprimirEtiquetaVolume"),
          cria<TfrmParImprimirEtiquetaVolume>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Entradas"), QStringLiteral("LanamentodeEntradas1Click"),
+         QStringLiteral("TfrmLancamentoEntrada"), QStringLiteral("frmLancamentoEntrada"), cria<TfrmLancamentoEntrada>(),
+         QStringLiteral(" and tmm.tp_mov = 'E'"), {}, {}, {}},
     };
     return entradas;
 }
