@@ -1,6 +1,7 @@
 #include "platform/sheet/Workbook.h"
 
 #include "platform/data/Format.h"
+#include "platform/sheet/BiffFormula.h"
 #include "platform/sheet/NumberText.h"
 #include "platform/sheet/SheetBackend.h"
 
@@ -340,6 +341,9 @@ void Workbook::writeFormula(int row, int column, const QString& formula, const D
 {
     if (!formula.startsWith(u'=') || formula.size() < 2)
         throw SheetError(QStringLiteral("A fórmula \"%1\" não começa com \"=\".").arg(formula));
+    d->requireOpen();
+    if (d->format == FileFormat::Xls)
+        detail::compileBiffFormula(formula); // refused here, while nothing is lost
     CellData& c = d->cell(row, column);
     c.kind = CellData::Formula;
     c.text = formula;
