@@ -2,6 +2,7 @@
 
 #include "platform/sheet/SheetCells.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsRecords.h"
 
 #include <QDate>
 #include <QDir>
@@ -42,16 +43,20 @@ void readXls(const QString& path, SheetCells& sheet)
     const auto damaged = [&](const QString& cause) {
         return SheetError(QStringLiteral("O arquivo %1 está danificado: %2").arg(shown, cause));
     };
+    // Our own reading first: it refuses damaged and hostile files before
+    // freexl sees them, and it has the formulas' stored results.
+    XlsContent content;
+    readXlsRecords(path, content);
+
     Handle h;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &h.handle);
-    if (opened != FREEXL_OK) {
-        if (opened == FREEXL_BIFF_WORKBOOK_NOT_FOUND || opened == FREEXL_INVALID_CFBF_HEADER)
-            throw SheetError(QStringLiteral("O arquivo %1 não é uma planilha do Excel: %2").arg(shown, freexlCause(opened)));
-        throw damaged(freexlCause(opened));
-    }
     unsigned int sheets = 0;
-    if (freexl_get_info(h.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        throw SheetError(QStringLiteral("O arquivo %1 não é uma planilha do Excel: não tem planilhas").arg(shown));
+    if (freexl_open(QFile::encodeName(path).constData(), &h.handle) != FREEXL_OK
+        || freexl_get_info(h.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
+        // A workbook freexl does not take (it refuses a text spread over more
+        // than two records) but whose records were all read above.
+        sheet = std::move(content.all);
+        return;
+    }
     int code = freexl_select_active_worksheet(h.handle, 0);
     if (code != FREEXL_OK)
         throw damaged(freexlCause(code));
@@ -107,6 +112,16 @@ void readXls(const QString& path, SheetCells& sheet)
             }
             sheet.cells.push_back(cell);
         }
+    }
+    // freexl leaves formula cells out: their stored results, after the cells
+    // above so that they take the place of anything at the same position.
+    const std::int32_t textBase = std::int32_t(sheet.texts.size());
+    for (QString& text : content.formulas.texts)
+        sheet.texts.push_back(std::move(text));
+    for (ReadCell cell : content.formulas.cells) {
+        if (cell.text >= 0)
+            cell.text += textBase;
+        sheet.cells.push_back(cell);
     }
 }
 

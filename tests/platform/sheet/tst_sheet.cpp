@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -489,7 +490,10 @@ void TestSheet::closeWithoutSaveKeepsTheEmptyWorkbook()
     WorkbookReader reader;
     reader.open(file);
     QCOMPARE(reader.lastUsedRow(), 0);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("sem gravar")).size(), 1);
+    // No temporary file left beside it.
+    const QString temporaryPrefix = u'.' + QFileInfo(file).fileName() + u'.';
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Hidden | QDir::Files))
+        QVERIFY2(!name.startsWith(temporaryPrefix), qPrintable(name));
 }
 
 // A package another program wrote: the first sheet (in the workbook's order)
