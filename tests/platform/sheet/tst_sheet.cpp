@@ -78,6 +78,20 @@ for r in range(s.nrows):
             "quote": bool(xf.lotus_123_prefix), "formula": None}
 for colx, info in s.colinfo_map.items():
     out["widths"][xlrd.formula.colname(colx)] = info.width / 256.0
+# xlrd keeps no formulas of cells: their tokens come from the records, decompiled by xlrd.
+import struct
+from xlrd import compdoc, formula
+stream = compdoc.CompDoc(open(sys.argv[1], "rb").read()).get_named_stream("Workbook")
+i = 0
+while i + 4 <= len(stream):
+    rt, ln = struct.unpack_from("<HH", stream, i)
+    d = stream[i + 4:i + 4 + ln]
+    if rt == 0x0006:
+        row, col = struct.unpack_from("<HH", d, 0)
+        cce = struct.unpack_from("<H", d, 20)[0]
+        out["cells"][xlrd.formula.cellname(row, col)]["formula"] = "=" + formula.decompile_formula(
+            book, d[22:22 + cce], cce, formula.FMLA_TYPE_CELL, browx=row, bcolx=col, r1c1=0)
+    i += 4 + ln
 print(json.dumps(out, default=str))
 )PY";
 
@@ -144,6 +158,9 @@ private slots:
     void notAWorkbook();
     void hostileXlsx_data();
     void hostileXlsx();
+    void hostileXls_data();
+    void hostileXls();
+    void formulaAnXlsCannotHoldIsRefusedAtOnce();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -296,7 +313,7 @@ void TestSheet::independentReader()
     book.setNumberFormat(5, 2, QStringLiteral("###.##0;\\(###.##0)"));
     book.writeFormula(5, 2, QStringLiteral("=SUM(B3:B4)"), dec("3.75"));
     book.setNumberFormat(6, 2, QStringLiteral("\"R$ \"###.##0,00"));
-    book.writeFormula(6, 2, QStringLiteral("=B3*2+(B4-B3)"), dec("3.75"));
+    book.writeFormula(6, 2, QStringLiteral("=B3*(B4-B3)"), dec("1.125"));
     book.writeDate(7, 2, QDate(2026, 12, 31));
     book.writeInteger(8, 2, 70000);
     book.save();
@@ -324,11 +341,9 @@ void TestSheet::independentReader()
     QCOMPARE(cell("B5").value(QStringLiteral("format")).toString(), QStringLiteral("###,##0;\\(###,##0)"));
     QCOMPARE(cell("B5").value(QStringLiteral("value")).toDouble(), 3.75);
     QCOMPARE(cell("B6").value(QStringLiteral("format")).toString(), QStringLiteral("\"R$ \"###,##0.00"));
-    QCOMPARE(cell("B6").value(QStringLiteral("value")).toDouble(), 3.75);
-    if (format == FileFormat::Xlsx) {
-        QCOMPARE(cell("B5").value(QStringLiteral("formula")).toString(), QStringLiteral("=SUM(B3:B4)"));
-        QCOMPARE(cell("B6").value(QStringLiteral("formula")).toString(), QStringLiteral("=B3*2+(B4-B3)"));
-    }
+    QCOMPARE(cell("B6").value(QStringLiteral("value")).toDouble(), 1.125);
+    QCOMPARE(cell("B5").value(QStringLiteral("formula")).toString(), QStringLiteral("=SUM(B3:B4)"));
+    QCOMPARE(cell("B6").value(QStringLiteral("formula")).toString(), QStringLiteral("=B3*(B4-B3)"));
     QCOMPARE(cell("B7").value(QStringLiteral("value")).toString(), QStringLiteral("31/12/2026"));
     QCOMPARE(cell("B7").value(QStringLiteral("format")).toString(), QStringLiteral("dd/mm/yyyy"));
     QCOMPARE(cell("B8").value(QStringLiteral("value")).toDouble(), 70000.0);
@@ -639,6 +654,73 @@ if huge:
     } catch (const SheetError& e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(file)), qPrintable(e.message()));
     }
+}
+
+void TestSheet::hostileXls_data()
+{
+    QTest::addColumn<QString>("patch");
+    // Python statements on "data" (the file's bytes), with "dimensions" the
+    // offset of the DIMENSIONS record's body, "fat" of the first FAT sector
+    // and "directory" of the first directory sector.
+    QTest::newRow("a million columns") << "data[dimensions + 10:dimensions + 12] = struct.pack('<H', 0xFFFF)";
+    QTest::newRow("four billion rows") << "data[dimensions + 4:dimensions + 8] = struct.pack('<I', 0xFFFFFFFF)";
+    QTest::newRow("sector chain in a loop") << "data[fat + 4:fat + 8] = struct.pack('<I', 1)";
+    QTest::newRow("stream longer than the file") << "data[directory + 128 + 120:directory + 128 + 124] = struct.pack('<I', 0x7FFFFFF0)";
+    QTest::newRow("sector past the end") << "data[fat:fat + 4] = struct.pack('<I', 0x00FFFFFF)";
+}
+
+void TestSheet::hostileXls()
+{
+    QFETCH(QString, patch);
+    const QString file = path(QStringLiteral("hostil.xls"));
+    {
+        Workbook book;
+        book.add();
+        book.saveAs(file);
+        for (int i = 1; i <= 500; ++i) {
+            book.write(i, 1, QStringLiteral("'%1").arg(i));
+            book.writeInteger(i, 2, i);
+        }
+        book.save();
+    }
+    const QString script = QStringLiteral(R"PY(
+import sys, struct
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+fat = (struct.unpack_from("<I", data, 76)[0] + 1) * 512
+directory = (struct.unpack_from("<I", data, 48)[0] + 1) * 512
+dimensions = data.find(b"\x00\x02\x0e\x00", 512) + 4
+%1
+open(path, "wb").write(data)
+)PY").arg(patch);
+    QProcess python;
+    python.start(pythonProgram(), {QStringLiteral("-c"), script, file});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.exitCode(), 0);
+    WorkbookReader reader;
+    try {
+        reader.open(file);
+        QFAIL("a hostile file was read");
+    } catch (const SheetError& e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(file)), qPrintable(e.message()));
+    }
+}
+
+void TestSheet::formulaAnXlsCannotHoldIsRefusedAtOnce()
+{
+    const QString file = path(QStringLiteral("formula.xls"));
+    Workbook book;
+    book.add();
+    book.saveAs(file);
+    book.writeInteger(1, 1, 2);
+    QVERIFY_THROWS_EXCEPTION(SheetError, book.writeFormula(2, 1, QStringLiteral("=AVERAGE(A1:A1)"), dec("2")));
+    QVERIFY_THROWS_EXCEPTION(SheetError, book.writeFormula(2, 1, QStringLiteral("=A1+"), dec("2")));
+    book.writeFormula(2, 1, QStringLiteral("=-A1*(A1+1)"), dec("-6"));
+    book.save();
+    WorkbookReader reader;
+    reader.open(file);
+    QCOMPARE(reader.cellText(1, 1), QStringLiteral("2"));
+    QCOMPARE(*reader.numericValue(2, 1), dec("-6"));
 }
 
 QTEST_GUILESS_MAIN(TestSheet)
