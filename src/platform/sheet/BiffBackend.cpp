@@ -205,16 +205,27 @@ private:
     {
         if (style.isDefault() && !date)
             return DefaultXf;
-        const QString format = date && style.numberFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : style.numberFormat;
-        const XfKey key{fontFor(style.bold, style.fontSize), formatFor(format), style.alignment, style.quotePrefix};
+        if (date && style.numberFormat.isEmpty()) {
+            CellStyle s = style;
+            s.numberFormat = QStringLiteral("dd/mm/yyyy");
+            return xfFor(s);
+        }
+        return xfFor(style);
+    }
+
+    quint16 xfFor(const CellStyle& style)
+    {
+        if (quint16* found = styles_.find(style))
+            return *found;
+        const XfKey key{fontFor(style.bold, style.fontSize), formatFor(style.numberFormat), style.alignment, style.quotePrefix};
         for (std::size_t i = 0; i < xfs_.size(); ++i)
             if (xfs_[i] == key)
-                return quint16(16 + i);
+                return styles_.add(style, quint16(16 + i));
         if (xfs_.size() >= 4000)
             throw SheetError(QStringLiteral("Não foi possível gravar o arquivo %1: formatos de célula demais.")
                                  .arg(QDir::toNativeSeparators(shownPath_)));
         xfs_.push_back(key);
-        return quint16(16 + xfs_.size() - 1);
+        return styles_.add(style, quint16(16 + xfs_.size() - 1));
     }
 
     static void fontRecord(QByteArray& out, int size, bool bold)
@@ -515,6 +526,7 @@ private:
     std::vector<FontKey> fonts_;
     std::vector<QString> formats_;
     std::vector<XfKey> xfs_;
+    StyleTable<quint16> styles_;
     int firstRow_ = 65536, lastRow_ = -1, firstColumn_ = 256, lastColumn_ = -1;
 };
 

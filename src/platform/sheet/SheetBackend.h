@@ -24,11 +24,43 @@ struct CellStyle {
     {
         return !bold && fontSize == 0 && alignment == 0 && numberFormat.isEmpty() && !quotePrefix;
     }
-    QString key() const
+    bool operator==(const CellStyle& o) const
     {
-        return QString::number(int(bold)) + u'|' + QString::number(fontSize) + u'|' + QString::number(alignment) + u'|'
-            + QString::number(int(quotePrefix)) + u'|' + numberFormat;
+        return bold == o.bold && fontSize == o.fontSize && alignment == o.alignment && quotePrefix == o.quotePrefix
+            && numberFormat == o.numberFormat;
     }
+};
+
+// The few distinct styles of a workbook, each with what a backend made of it.
+// Cells mostly repeat the style of the cell before in their column, so the
+// last hit is tried first.
+template <typename T>
+class StyleTable {
+public:
+    // The entry of a style, or nullptr.
+    T* find(const CellStyle& style)
+    {
+        if (last_ < entries_.size() && entries_[last_].first == style)
+            return &entries_[last_].second;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].first == style) {
+                last_ = i;
+                return &entries_[i].second;
+            }
+        }
+        return nullptr;
+    }
+    T& add(const CellStyle& style, T value)
+    {
+        entries_.emplace_back(style, std::move(value));
+        last_ = entries_.size() - 1;
+        return entries_.back().second;
+    }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<std::pair<CellStyle, T>> entries_;
+    std::size_t last_ = 0;
 };
 
 struct CellData {

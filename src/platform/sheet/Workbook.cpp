@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 
@@ -112,7 +113,8 @@ struct Workbook::Impl {
     QString path;
     QString sheetName = QStringLiteral("Planilha1");
 
-    std::map<int, std::map<int, CellData>> pending;
+    // Rows still open, each with its cells in column order.
+    std::map<int, std::vector<CellData>> pending;
     int flushedBelow = 1; // rows below this one went to the backend
     int highestRow = 0;
     std::unique_ptr<SheetBackend> backend;
@@ -158,13 +160,24 @@ struct Workbook::Impl {
             throw SheetError(QStringLiteral("A linha %1 da planilha do arquivo %2 já foi gravada e não pode mais ser alterada.")
                                  .arg(row).arg(QDir::toNativeSeparators(path)));
         }
-        CellData& c = pending[row][column];
-        c.column = column;
         if (row > highestRow) {
             highestRow = row;
             flushBelow(highestRow - KeptRows + 1);
         }
-        return c;
+        std::vector<CellData>& cells = pending[row];
+        // Cells mostly come left to right.
+        if (cells.empty() || cells.back().column < column) {
+            cells.emplace_back();
+            cells.back().column = column;
+            return cells.back();
+        }
+        auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                                   [](const CellData& c, int col) { return c.column < col; });
+        if (it == cells.end() || it->column != column) {
+            it = cells.emplace(it);
+            it->column = column;
+        }
+        return *it;
     }
 
     void ensureBackend()
@@ -181,21 +194,16 @@ struct Workbook::Impl {
         if (pending.empty() || pending.begin()->first >= limit)
             return;
         ensureBackend();
-        std::vector<CellData> cells;
         while (!pending.empty() && pending.begin()->first < limit) {
             auto node = pending.extract(pending.begin());
-            cells.clear();
-            cells.reserve(node.mapped().size());
-            for (auto& [column, c] : node.mapped()) {
+            for (const CellData& c : node.mapped())
                 measure(c, measured);
-                cells.push_back(std::move(c));
-            }
-            backend->writeRow(node.key(), cells);
+            backend->writeRow(node.key(), node.mapped());
         }
         flushedBelow = std::max(flushedBelow, limit);
     }
 
-    void measure(const CellData& c, std::map<int, double>& widths) const
+    void measure(const CellData& c, std::map<int, double>& widths)
     {
         qsizetype characters = 0;
         switch (c.kind) {
@@ -206,9 +214,7 @@ struct Workbook::Impl {
             break;
         case CellData::Number:
         case CellData::Formula:
-            characters = c.style.numberFormat.isEmpty()
-                ? generalText(toDouble(c.number)).size()
-                : platform::data::formatNumber(displayMask(c.style.numberFormat), c.number).size();
+            characters = numberWidth(c.number, c.style.numberFormat);
             break;
         case CellData::Date:
             characters = c.style.numberFormat.isEmpty()
@@ -223,6 +229,62 @@ struct Workbook::Impl {
             width *= 1.1;
         double& w = widths[c.column];
         w = std::max(w, width);
+    }
+
+    // Characters a number shows. With a mask the width depends only on the
+    // count of integer digits and the sign, so each such shape is formatted
+    // once per mask.
+    struct MaskWidths {
+        QString mask;
+        std::array<int, 40> widths{}; // [negative * 20 + integer digits]; 0 = not yet known
+    };
+    std::vector<MaskWidths> maskWidths;
+
+    static int integerDigits(const Decimal& value)
+    {
+        std::uint64_t units = value.units() < 0 ? std::uint64_t(0) - std::uint64_t(value.units()) : std::uint64_t(value.units());
+        for (int s = 0; s < value.scale(); ++s)
+            units /= 10;
+        int digits = 1;
+        while (units >= 10) {
+            units /= 10;
+            ++digits;
+        }
+        return digits;
+    }
+
+    int numberWidth(const Decimal& value, const QString& fileFormat)
+    {
+        if (fileFormat.isEmpty()) {
+            // General: the plain digits, decimal comma, no trailing zeros.
+            std::int64_t units = value.units();
+            int scale = value.scale();
+            while (scale > 0 && units % 10 == 0) {
+                units /= 10;
+                --scale;
+            }
+            const int integer = integerDigits(value);
+            return integer + (scale > 0 ? scale + 1 : 0) + (value.isNegative() ? 1 : 0);
+        }
+        MaskWidths* entry = nullptr;
+        for (MaskWidths& m : maskWidths)
+            if (m.mask == fileFormat)
+                entry = &m;
+        if (!entry) {
+            maskWidths.push_back({fileFormat, {}});
+            entry = &maskWidths.back();
+        }
+        const int digits = std::min(integerDigits(value), 19);
+        int& width = entry->widths[(value.isNegative() ? 20 : 0) + digits];
+        if (width == 0) {
+            // The widest number of that shape: all nines.
+            std::int64_t nines = 0;
+            for (int i = 0; i < digits; ++i)
+                nines = nines * 10 + 9;
+            const Decimal sample(value.isNegative() ? -nines : nines, 0);
+            width = std::max<int>(1, int(platform::data::formatNumber(displayMask(fileFormat), sample).size()));
+        }
+        return width;
     }
 
     void writeEmptyFile()
@@ -389,7 +451,7 @@ void Workbook::autoFit()
     d->requireOpen();
     std::map<int, double> widths = d->measured;
     for (const auto& [row, cells] : d->pending)
-        for (const auto& [column, c] : cells)
+        for (const CellData& c : cells)
             d->measure(c, widths);
     d->fitted.clear();
     for (const auto& [column, width] : widths)

@@ -185,12 +185,16 @@ private:
     {
         if (style.isDefault() && !date)
             return nullptr;
+        if (!date || !style.numberFormat.isEmpty())
+            return formatFor(style);
         CellStyle s = style;
-        if (date && s.numberFormat.isEmpty())
-            s.numberFormat = QStringLiteral("dd/mm/yyyy");
-        const QString key = s.key();
-        auto found = formats_.constFind(key);
-        if (found != formats_.constEnd())
+        s.numberFormat = QStringLiteral("dd/mm/yyyy");
+        return formatFor(s);
+    }
+
+    lxw_format* formatFor(const CellStyle& s)
+    {
+        if (lxw_format** found = formats_.find(s))
             return *found;
         lxw_format* format = workbook_add_format(workbook_);
         if (s.bold)
@@ -209,14 +213,14 @@ private:
             format_set_hidden(format);
             anyQuotePrefix_ = true;
         }
-        formats_.insert(key, format);
+        formats_.add(s, format);
         return format;
     }
 
     QString filePath_, shownPath_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
-    QHash<QString, lxw_format*> formats_;
+    StyleTable<lxw_format*> formats_;
     bool anyQuotePrefix_ = false;
 };
 
