@@ -59,8 +59,35 @@ static QByteArray shortest(double value, std::chars_format format)
     return QByteArray(buffer, int(result.ptr - buffer));
 }
 
+// The shortest decimal with at most 15 decimals that reads back as value,
+// found without text: most numbers in a sheet are short decimals.
+static bool shortDecimal(double value, std::int64_t& units, int& scale)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    for (int s = 0; s <= 15; ++s) {
+        const double scaled = value * powers[s];
+        if (!(std::fabs(scaled) < 9.0e15))
+            return false;
+        const std::int64_t candidate = std::llround(scaled);
+        if (double(candidate) / powers[s] == value) {
+            units = candidate;
+            scale = s;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString generalText(double value)
 {
+    std::int64_t units = 0;
+    int scale = 0;
+    if (std::fabs(value) >= 1e-9 && shortDecimal(value, units, scale)) {
+        QString text = Decimal(units, scale).toPlainString();
+        if (scale > 0)
+            text.replace(u'.', u',');
+        return text;
+    }
     if (!std::isfinite(value))
         return QStringLiteral("#NÚM!");
     if (value == 0)
@@ -83,6 +110,10 @@ std::optional<Decimal> toDecimal(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    std::int64_t units = 0;
+    int scale = 0;
+    if (shortDecimal(value, units, scale))
+        return Decimal(units, scale);
     if (value == std::trunc(value)) {
         if (std::fabs(value) >= 9.2e18)
             return std::nullopt;

@@ -21,6 +21,9 @@ struct ReadCell {
 struct SheetCells {
     std::vector<ReadCell> cells;
     std::vector<QString> texts;
+    // Index of the first cell of each row (rows 0 to the last, plus one past
+    // the end), made by finish().
+    std::vector<std::uint32_t> rowStart;
     // Limits against hostile files.
     static constexpr std::size_t MaxCells = 20'000'000;
 

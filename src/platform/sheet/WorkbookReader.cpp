@@ -32,6 +32,12 @@ void SheetCells::finish()
         *out++ = *it;
     }
     cells.erase(out, cells.end());
+    const std::uint32_t lastRow = cells.empty() ? 0 : cells.back().row;
+    rowStart.assign(std::size_t(lastRow) + 2, std::uint32_t(cells.size()));
+    for (std::size_t i = cells.size(); i-- > 0;)
+        rowStart[cells[i].row] = std::uint32_t(i);
+    for (std::size_t r = lastRow + 1; r-- > 0;)
+        rowStart[r] = std::min(rowStart[r], rowStart[r + 1]);
 }
 
 struct WorkbookReader::Impl {
@@ -41,13 +47,13 @@ struct WorkbookReader::Impl {
 
     const ReadCell* find(int row, int column) const
     {
-        if (row < 1 || column < 1)
+        if (row < 1 || column < 1 || std::size_t(row) + 1 >= sheet.rowStart.size())
             return nullptr;
-        const auto it = std::lower_bound(sheet.cells.begin(), sheet.cells.end(), std::pair<std::uint32_t, std::uint32_t>(row, column),
-                                         [](const ReadCell& c, const std::pair<std::uint32_t, std::uint32_t>& p) {
-                                             return c.row != p.first ? c.row < p.first : c.column < p.second;
-                                         });
-        if (it == sheet.cells.end() || it->row != std::uint32_t(row) || it->column != std::uint32_t(column))
+        const auto begin = sheet.cells.begin() + sheet.rowStart[std::size_t(row)];
+        const auto end = sheet.cells.begin() + sheet.rowStart[std::size_t(row) + 1];
+        const auto it = std::lower_bound(begin, end, std::uint32_t(column),
+                                         [](const ReadCell& c, std::uint32_t col) { return c.column < col; });
+        if (it == end || it->column != std::uint32_t(column))
             return nullptr;
         return &*it;
     }

@@ -308,14 +308,14 @@ bool parseUnsigned(QStringView text, std::uint32_t limit, std::uint32_t& value)
     return true;
 }
 
-bool parseDouble(const QString& text, double& value)
+bool parseDouble(QStringView text, double& value)
 {
     char buffer[64];
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() >= qsizetype(sizeof buffer))
         return false;
     for (qsizetype i = 0; i < trimmed.size(); ++i)
-        buffer[i] = char(trimmed.at(i).unicode() < 128 ? trimmed.at(i).unicode() : '?');
+        buffer[i] = char(trimmed[i].unicode() < 128 ? trimmed[i].unicode() : '?');
     const char* begin = buffer;
     if (*begin == '+')
         ++begin;
@@ -396,9 +396,22 @@ void readSheet(const Archive& archive, const QString& part, std::size_t sharedCo
         }
         if (row == 0)
             row = 1;
-        const QString type = attributes.value(QLatin1String("t")).toString();
+        enum { Plain, Shared, Inline, String, Boolean, ErrorValue } type = Plain;
+        const QStringView typeText = attributes.value(QLatin1String("t"));
+        if (typeText == u"s")
+            type = Shared;
+        else if (typeText == u"inlineStr")
+            type = Inline;
+        else if (typeText == u"str" || typeText == u"d")
+            type = String;
+        else if (typeText == u"b")
+            type = Boolean;
+        else if (typeText == u"e")
+            type = ErrorValue;
         QString value;
         bool hasValue = false;
+        double number = 0;
+        bool numberRead = false;
         QString inlineText;
         bool hasInline = false;
         int depth = 1;
@@ -406,8 +419,28 @@ void readSheet(const Archive& archive, const QString& part, std::size_t sharedCo
             const auto ct = reader.next();
             if (ct == QXmlStreamReader::StartElement) {
                 if (xml.name() == u"v") {
-                    value = reader.text();
                     hasValue = true;
+                    // Mostly a single run of characters: a number read in place.
+                    auto vt = reader.next();
+                    if (vt == QXmlStreamReader::Characters) {
+                        const QStringView characters = xml.text();
+                        if (type == Plain && parseDouble(characters, number)) {
+                            numberRead = true;
+                            vt = reader.next();
+                        } else {
+                            value = characters.toString();
+                            vt = reader.next();
+                        }
+                    }
+                    if (vt != QXmlStreamReader::EndElement) {
+                        // Something else inside <v>: read the rest as text.
+                        numberRead = false;
+                        if (vt == QXmlStreamReader::Characters)
+                            value += xml.text();
+                        else if (vt == QXmlStreamReader::StartElement)
+                            reader.skipElement();
+                        value += reader.text();
+                    }
                 } else if (xml.name() == u"is") {
                     inlineText = reader.stringItem();
                     hasInline = true;
@@ -429,34 +462,35 @@ void readSheet(const Archive& archive, const QString& part, std::size_t sharedCo
             cell.text = std::int32_t(sheet.texts.size());
             sheet.texts.push_back(std::move(text));
         };
-        if (type == u"inlineStr") {
+        if (type == Inline) {
             cell.kind = ReadCell::Text;
             addText(hasInline ? inlineText : value);
         } else if (!hasValue) {
             cell.kind = ReadCell::Empty;
-        } else if (type == u"s") {
+        } else if (numberRead) {
+            cell.kind = ReadCell::Number;
+            cell.number = number;
+        } else if (type == Shared) {
             std::uint32_t index = 0;
             if (!parseUnsigned(QStringView(value).trimmed(), 0xFFFFFFFFu, index) || index >= sharedCount)
                 throw archive.damaged(QStringLiteral("texto compartilhado inexistente \"%1\"").arg(value));
             cell.kind = ReadCell::Text;
             cell.text = std::int32_t(index);
-        } else if (type == u"str" || type == u"d") {
+        } else if (type == String) {
             cell.kind = ReadCell::Text;
             addText(value);
-        } else if (type == u"e") {
+        } else if (type == ErrorValue) {
             cell.kind = ReadCell::Error;
             addText(value);
-        } else if (type == u"b") {
+        } else if (type == Boolean) {
             cell.kind = ReadCell::Boolean;
-            cell.number = value.trimmed() == u"1" ? 1 : 0;
+            cell.number = QStringView(value).trimmed() == u"1" ? 1 : 0;
+        } else if (QStringView(value).trimmed().isEmpty()) {
+            cell.kind = ReadCell::Empty;
         } else {
-            if (value.trimmed().isEmpty()) {
-                cell.kind = ReadCell::Empty;
-            } else {
-                cell.kind = ReadCell::Number;
-                if (!parseDouble(value, cell.number))
-                    throw archive.damaged(QStringLiteral("número inválido \"%1\"").arg(value));
-            }
+            cell.kind = ReadCell::Number;
+            if (!parseDouble(value, cell.number))
+                throw archive.damaged(QStringLiteral("número inválido \"%1\"").arg(value));
         }
         sheet.cells.push_back(cell);
         if (sheet.cells.size() > SheetCells::MaxCells)
