@@ -361,6 +361,14 @@ TextWrite Workbook::write(int row, int column, const QString& text)
         value.remove(0, 1);
         c.style.quotePrefix = true;
     }
+    // Half a surrogate pair is no character: it becomes U+FFFD.
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar ch = value.at(i);
+        if (ch.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            value[i] = QChar::ReplacementCharacter;
+    }
     TextWrite result = TextWrite::Whole;
     if (value.size() > MaxTextLength) {
         qsizetype cut = MaxTextLength;

@@ -106,6 +106,38 @@ void fixQuotePrefix(const QString& filePath, const QString& shownPath)
     }
 }
 
+// Characters XML cannot carry (control characters, U+FFFE, U+FFFF) travel as
+// _xHHHH_, as spreadsheets write them; a text that already holds such a
+// sequence gets its underscore escaped (_x005F_) so that it reads back as typed.
+QByteArray xmlSafeUtf8(const QString& text)
+{
+    bool plain = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF || u == u'_') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text.toUtf8();
+    QString out;
+    out.reserve(text.size() + 16);
+    const auto isHex = [](QChar c) { return c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF) {
+            out += QStringLiteral("_x%1_").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("_X"), QLatin1String("_x"));
+        } else if (u == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && isHex(text.at(i + 2)) && isHex(text.at(i + 3))
+                   && isHex(text.at(i + 4)) && isHex(text.at(i + 5)) && text.at(i + 6) == u'_') {
+            out += QStringLiteral("_x005F_");
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out.toUtf8();
+}
+
 class XlsxBackend final : public SheetBackend {
 public:
     XlsxBackend(const QString& filePath, const QString& shownPath) : filePath_(filePath), shownPath_(shownPath) {}
@@ -149,7 +181,7 @@ public:
                     if (format)
                         error = worksheet_write_blank(sheet_, r, col, format);
                 } else {
-                    error = worksheet_write_string(sheet_, r, col, c.text.toUtf8().constData(), format);
+                    error = worksheet_write_string(sheet_, r, col, xmlSafeUtf8(c.text).constData(), format);
                 }
                 break;
             case CellData::Number:

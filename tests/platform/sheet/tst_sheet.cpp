@@ -391,6 +391,12 @@ void TestSheet::textBeyondLatin1AndTooLong()
     QCOMPARE(book.write(1, 1, greek), TextWrite::Whole);
     QCOMPARE(book.write(2, 1, QString(40000, u'x')), TextWrite::Cut);
     QCOMPARE(book.write(3, 1, QString(Workbook::MaxTextLength, u'y')), TextWrite::Whole);
+    QCOMPARE(book.write(4, 1, QString(40000, QChar(0xE7))), TextWrite::Cut);
+    // Control characters and a text that looks like an escape reach the file intact;
+    // half a surrogate pair is no character and becomes U+FFFD.
+    const QString control = QStringLiteral("a\u0001b\u000Bc_x0041_d");
+    book.write(5, 1, control);
+    book.write(6, 1, QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"));
     book.save();
     book.close();
 
@@ -399,6 +405,9 @@ void TestSheet::textBeyondLatin1AndTooLong()
     QCOMPARE(reader.cellText(1, 1), greek);
     QCOMPARE(reader.cellText(2, 1), QString(Workbook::MaxTextLength, u'x'));
     QCOMPARE(reader.cellText(3, 1), QString(Workbook::MaxTextLength, u'y'));
+    QCOMPARE(reader.cellText(4, 1), QString(Workbook::MaxTextLength, QChar(0xE7)));
+    QCOMPARE(reader.cellText(5, 1), control);
+    QCOMPARE(reader.cellText(6, 1), QStringLiteral("x\uFFFDy"));
     const QJsonObject cells = dump(file).value(QStringLiteral("cells")).toObject();
     QCOMPARE(cells.value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(), greek);
     QCOMPARE(cells.value(QStringLiteral("A2")).toObject().value(QStringLiteral("value")).toString().size(), Workbook::MaxTextLength);
