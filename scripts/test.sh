@@ -13,7 +13,7 @@
 # databases to) and ORVALEN_TEST_SERVER_PASSWORD (SYSDBA's password).
 source "$(dirname "$0")/common.sh"
 
-install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools
+install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools python3-openpyxl python3-xlrd poppler-utils
 build
 
 TEST_PASSWORD=bluehorse
