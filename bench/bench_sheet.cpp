@@ -39,38 +39,63 @@ QTemporaryDir& folder()
     return dir;
 }
 
+// One row's values as the program has them: texts and Decimals. Both writers
+// below start from these, so that they differ only in how they write.
+struct Row {
+    QString code, name, unit, lot, formula;
+    Decimal quantity, counted, difference;
+    int volumes = 0;
+
+    void fill(int i)
+    {
+        const int r = i + 2;
+        code = QStringLiteral("'%1").arg(i % 50000, 6, 10, QLatin1Char('0'));
+        name = QStringLiteral("Produto de teste número %1").arg(i % 5000);
+        unit = QStringLiteral("'UN");
+        lot = QStringLiteral("'LT%1").arg(i % 9973);
+        quantity = Decimal(std::int64_t(i) * 7 % 10000000, 4);
+        counted = Decimal(std::int64_t(i) * 5 % 10000000, 4);
+        difference = quantity - counted;
+        volumes = i % 12;
+        formula = QStringLiteral("=E%1-F%1").arg(r);
+    }
+};
+
+const char* Headings[] = {"Código", "Produto", "Apres.", "Lote", "Qtde", "Contagem", "Volumes", "Diferença"};
+
 void writeRows(const QString& path, int rows)
 {
     Workbook book;
     book.add();
     book.saveAs(path);
     book.setSheetName(QStringLiteral("Movimentos"));
-    static const char* headings[] = {"Código", "Produto", "Apres.", "Lote", "Qtde", "Contagem", "Volumes", "Diferença"};
     for (int c = 0; c < 8; ++c) {
         book.setBold(1, c + 1);
-        book.write(1, c + 1, QString::fromUtf8(headings[c]));
+        book.write(1, c + 1, QString::fromUtf8(Headings[c]));
     }
+    Row row;
     for (int i = 0; i < rows; ++i) {
+        row.fill(i);
         const int r = i + 2;
-        book.write(r, 1, QStringLiteral("'%1").arg(i % 50000, 6, 10, QLatin1Char('0')));
-        book.write(r, 2, QStringLiteral("Produto de teste número %1").arg(i % 5000));
-        book.write(r, 3, QStringLiteral("'UN"));
-        book.write(r, 4, QStringLiteral("'LT%1").arg(i % 9973));
-        const Decimal quantity(std::int64_t(i) * 7 % 10000000, 4);
-        const Decimal counted(std::int64_t(i) * 5 % 10000000, 4);
+        book.write(r, 1, row.code);
+        book.write(r, 2, row.name);
+        book.write(r, 3, row.unit);
+        book.write(r, 4, row.lot);
         book.setNumberFormat(r, 5, QuantityMask);
-        book.writeNumber(r, 5, quantity);
+        book.writeNumber(r, 5, row.quantity);
         book.setNumberFormat(r, 6, QuantityMask);
-        book.writeNumber(r, 6, counted);
-        book.writeInteger(r, 7, i % 12);
+        book.writeNumber(r, 6, row.counted);
+        book.writeInteger(r, 7, row.volumes);
         book.setNumberFormat(r, 8, QuantityMask);
-        book.writeFormula(r, 8, QStringLiteral("=E%1-F%1").arg(r), quantity - counted);
+        book.writeFormula(r, 8, row.formula, row.difference);
     }
     book.autoFit();
     book.save();
     book.close();
 }
 
+// The same cells straight through libxlsxwriter: texts without their
+// apostrophe as UTF-8, numbers as doubles, formats made once.
 void writeRowsDirect(const QString& path, int rows)
 {
     lxw_workbook_options options{};
@@ -81,26 +106,20 @@ void writeRowsDirect(const QString& path, int rows)
     format_set_bold(bold);
     lxw_format* quantity = workbook_add_format(wb);
     format_set_num_format(quantity, "###,##0.000");
-    static const char* headings[] = {"Código", "Produto", "Apres.", "Lote", "Qtde", "Contagem", "Volumes", "Diferença"};
     for (int c = 0; c < 8; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), headings[c], bold);
-    char text[64], formula[64];
+        worksheet_write_string(ws, 0, lxw_col_t(c), Headings[c], bold);
+    Row row;
     for (int i = 0; i < rows; ++i) {
+        row.fill(i);
         const lxw_row_t r = lxw_row_t(i + 1);
-        std::snprintf(text, sizeof text, "%06d", i % 50000);
-        worksheet_write_string(ws, r, 0, text, nullptr);
-        std::snprintf(text, sizeof text, "Produto de teste número %d", i % 5000);
-        worksheet_write_string(ws, r, 1, text, nullptr);
-        worksheet_write_string(ws, r, 2, "UN", nullptr);
-        std::snprintf(text, sizeof text, "LT%d", i % 9973);
-        worksheet_write_string(ws, r, 3, text, nullptr);
-        const double q = double(std::int64_t(i) * 7 % 10000000) / 1e4;
-        const double c = double(std::int64_t(i) * 5 % 10000000) / 1e4;
-        worksheet_write_number(ws, r, 4, q, quantity);
-        worksheet_write_number(ws, r, 5, c, quantity);
-        worksheet_write_number(ws, r, 6, i % 12, nullptr);
-        std::snprintf(formula, sizeof formula, "=E%d-F%d", i + 2, i + 2);
-        worksheet_write_formula_num(ws, r, 7, formula, quantity, q - c);
+        worksheet_write_string(ws, r, 0, QStringView(row.code).mid(1).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, r, 1, row.name.toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, r, 2, QStringView(row.unit).mid(1).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, r, 3, QStringView(row.lot).mid(1).toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, r, 4, row.quantity.toDouble(), quantity);
+        worksheet_write_number(ws, r, 5, row.counted.toDouble(), quantity);
+        worksheet_write_number(ws, r, 6, row.volumes, nullptr);
+        worksheet_write_formula_num(ws, r, 7, row.formula.toUtf8().constData(), quantity, row.difference.toDouble());
     }
     for (int c = 0; c < 8; ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
