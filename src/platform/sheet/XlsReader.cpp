@@ -5,6 +5,7 @@
 #include "platform/sheet/XlsRecords.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -102,7 +103,14 @@ void readXls(const QString& path, SheetCells& sheet)
                 sheet.texts.push_back(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : iso);
                 break;
             }
-            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_DATETIME: {
+                const QString iso = QString::fromUtf8(value.value.text_value);
+                const QDateTime moment = QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                cell.kind = ReadCell::Text;
+                cell.text = std::int32_t(sheet.texts.size());
+                sheet.texts.push_back(moment.isValid() ? moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : iso);
+                break;
+            }
             case FREEXL_CELL_TIME:
             default:
                 cell.kind = ReadCell::Text;

@@ -6,7 +6,10 @@
 #include "platform/sheet/SheetCells.h"
 #include "platform/sheet/SheetError.h"
 
+#include <QDate>
 #include <QDir>
+#include <QHash>
+#include <QTime>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -323,6 +326,102 @@ bool parseDouble(QStringView text, double& value)
     return result.ec == std::errc() && result.ptr == buffer + trimmed.size();
 }
 
+// Whether a number format shows a date or a time: the built-in ones, or a
+// format code with date or time letters outside quotes, escapes and brackets.
+bool isDateFormat(int id, const QString& code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47))
+        return true;
+    if (code.isEmpty())
+        return false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            const QString inside = code.mid(i + 1, end - i - 1).toLower();
+            if (inside == u"h" || inside == u"hh" || inside == u"m" || inside == u"mm" || inside == u"s" || inside == u"ss")
+                return true; // elapsed time
+            i = end < 0 ? code.size() : end;
+        } else if (c == u';') {
+            return false; // the first section decides
+        } else {
+            const QChar l = c.toLower();
+            if (l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u's')
+                return true;
+        }
+    }
+    return false;
+}
+
+// Kind of display of each cell format (by its index in cellXfs).
+enum class Shown : std::uint8_t { Number, Date, DateTime, Time };
+
+std::vector<Shown> readCellFormats(const Archive& archive, const QString& part)
+{
+    std::vector<Shown> out;
+    if (part.isEmpty() || !archive.has(part))
+        return out;
+    PartReader reader(archive, part);
+    QHash<int, QString> codes;
+    bool inCellXfs = false;
+    while (true) {
+        const auto t = reader.next();
+        if (t == QXmlStreamReader::EndDocument)
+            break;
+        if (t == QXmlStreamReader::EndElement && reader.xml().name() == u"cellXfs")
+            inCellXfs = false;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.xml().name();
+        if (name == u"numFmt") {
+            const QXmlStreamAttributes a = reader.xml().attributes();
+            codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        } else if (name == u"cellXfs") {
+            inCellXfs = true;
+        } else if (name == u"xf" && inCellXfs) {
+            const int id = reader.xml().attributes().value(QLatin1String("numFmtId")).toInt();
+            const QString code = codes.value(id);
+            Shown shown = Shown::Number;
+            if (isDateFormat(id, code)) {
+                const QString lower = code.toLower();
+                const bool hasDate = (id >= 14 && id <= 17) || id == 22 || lower.contains(u'd') || lower.contains(u'y')
+                    || (lower.contains(u'm') && !lower.contains(u'h') && !lower.contains(u's'));
+                const bool hasTime = (id >= 18 && id <= 22) || (id >= 45 && id <= 47) || lower.contains(u'h') || lower.contains(u's');
+                shown = hasDate && hasTime ? Shown::DateTime : hasDate ? Shown::Date : Shown::Time;
+            }
+            out.push_back(shown);
+            if (out.size() > 100000)
+                throw archive.damaged(QStringLiteral("formatos de célula demais"));
+        }
+    }
+    return out;
+}
+
+// A date serial number as a Brazilian spreadsheet shows it.
+QString dateText(double serial, Shown shown)
+{
+    if (!(serial >= 0 && serial < 2958466)) // up to 31/12/9999
+        return QString();
+    const qint64 days = qint64(serial);
+    qint64 seconds = qint64((serial - double(days)) * 86400.0 + 0.5);
+    const QDate date = QDate(1899, 12, 30).addDays(days + seconds / 86400);
+    seconds %= 86400;
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    switch (shown) {
+    case Shown::Date: return date.toString(QStringLiteral("dd/MM/yyyy"));
+    case Shown::Time: return time.toString(QStringLiteral("HH:mm:ss"));
+    case Shown::DateTime: return date.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    default: return QString();
+    }
+}
+
 void readSharedStrings(const Archive& archive, const QString& part, std::vector<QString>& texts)
 {
     PartReader reader(archive, part);
@@ -340,7 +439,8 @@ void readSharedStrings(const Archive& archive, const QString& part, std::vector<
     }
 }
 
-void readSheet(const Archive& archive, const QString& part, std::size_t sharedCount, SheetCells& sheet)
+void readSheet(const Archive& archive, const QString& part, std::size_t sharedCount, const std::vector<Shown>& formats,
+               SheetCells& sheet)
 {
     PartReader reader(archive, part);
     QXmlStreamReader& xml = reader.xml();
@@ -398,6 +498,13 @@ void readSheet(const Archive& archive, const QString& part, std::size_t sharedCo
             row = 1;
         enum { Plain, Shared, Inline, String, Boolean, ErrorValue } type = Plain;
         const QStringView typeText = attributes.value(QLatin1String("t"));
+        Shown shown = Shown::Number;
+        if (!formats.empty()) {
+            const QStringView style = attributes.value(QLatin1String("s"));
+            std::uint32_t index = 0;
+            if (!style.isEmpty() && parseUnsigned(style, 0xFFFFFFu, index) && index < formats.size())
+                shown = formats[index];
+        }
         if (typeText == u"s")
             type = Shared;
         else if (typeText == u"inlineStr")
@@ -492,6 +599,14 @@ void readSheet(const Archive& archive, const QString& part, std::size_t sharedCo
             if (!parseDouble(value, cell.number))
                 throw archive.damaged(QStringLiteral("número inválido \"%1\"").arg(value));
         }
+        if (cell.kind == ReadCell::Number && shown != Shown::Number) {
+            // A date reads as the spreadsheet shows it, a text; not a number.
+            const QString text = dateText(cell.number, shown);
+            if (!text.isEmpty()) {
+                cell.kind = ReadCell::Text;
+                addText(text);
+            }
+        }
         sheet.cells.push_back(cell);
         if (sheet.cells.size() > SheetCells::MaxCells)
             throw archive.damaged(QStringLiteral("células demais"));
@@ -527,19 +642,22 @@ void readXlsx(const QString& path, SheetCells& sheet)
     if (firstSheetId.isEmpty())
         throw archive.notWorkbook(QStringLiteral("a pasta de trabalho não tem planilhas"));
 
-    QString sheetPart, sharedStringsPart;
+    QString sheetPart, sharedStringsPart, stylesPart;
     for (const Relationship& r : readRelationships(archive, relationshipsOf(workbookPart), partFolder(workbookPart))) {
         if (r.id == firstSheetId)
             sheetPart = r.target;
         else if (r.type.endsWith(u"/sharedStrings"))
             sharedStringsPart = r.target;
+        else if (r.type.endsWith(u"/styles"))
+            stylesPart = r.target;
     }
     if (sheetPart.isEmpty() || !archive.has(sheetPart))
         throw archive.notWorkbook(QStringLiteral("falta a primeira planilha"));
 
     if (!sharedStringsPart.isEmpty() && archive.has(sharedStringsPart))
         readSharedStrings(archive, sharedStringsPart, sheet.texts);
-    readSheet(archive, sheetPart, sheet.texts.size(), sheet);
+    const std::vector<Shown> formats = readCellFormats(archive, stylesPart);
+    readSheet(archive, sheetPart, sheet.texts.size(), formats, sheet);
 }
 
 } // namespace platform::sheet::detail

@@ -276,6 +276,9 @@ void TestSheet::roundTrip()
     QVERIFY(reader.isNumeric(2, 2));
     QCOMPARE(*reader.numericValue(2, 2), dec("1234.5"));
     QCOMPARE(reader.cellText(2, 3), QStringLiteral("42"));
+    // A date reads as the spreadsheet shows it.
+    QCOMPARE(reader.cellText(2, 4), QStringLiteral("09/03/2026"));
+    QVERIFY(!reader.isNumeric(2, 4));
     QCOMPARE(reader.cellText(3, 1), QStringLiteral("Peça"));
     QCOMPARE(*reader.numericValue(3, 2), dec("-0.25"));
     QCOMPARE(reader.cellText(3, 3), QStringLiteral("12,5"));
@@ -533,13 +536,14 @@ z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
 z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Override PartName="/book/main.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>')
 z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/></Relationships>')
 z.writestr("book/main.xml", '<?xml version="1.0"?><x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:sheets><x:sheet name="Dados" sheetId="2" r:id="rId9"/><x:sheet name="Outra" sheetId="1" r:id="rId1"/></x:sheets></x:workbook>')
-z.writestr("book/_rels/main.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/worksheets/dados.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/></Relationships>')
+z.writestr("book/_rels/main.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/worksheets/dados.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="estilos.xml"/></Relationships>')
+z.writestr("book/estilos.xml", '<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="2"><numFmt numFmtId="164" formatCode="dd/mm/yyyy\\ hh:mm"/><numFmt numFmtId="165" formatCode="&quot;dia&quot;\\ 0.00"/></numFmts><cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="14"/><xf numFmtId="165"/></cellXfs></styleSheet>')
 z.writestr("book/strings.xml", '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3"><si><t>Código</t></si><si><r><rPr><b/></rPr><t>Par</t></r><r><t xml:space="preserve">afuso </t></r><r><t>M6</t></r><rPh sb="0" eb="1"><t>ignorar</t></rPh></si><si><t>00123</t></si></sst>')
 z.writestr("book/worksheets/sheet1.xml", '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>errada</t></is></c></row></sheetData></worksheet>')
 z.writestr("book/worksheets/dados.xml", '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1:XFD1048576"/><sheetData>'
   '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="inlineStr"><is><t>Qtde</t></is></c></row>'
   '<row><c t="s"><v>2</v></c><c t="s"><v>1</v></c><c><v>12.5</v></c><c><f>C2*2</f><v>25</v></c><c t="b"><v>1</v></c><c t="str"><f>A2&amp;"x"</f><v>00123x</v></c></row>'
-  '<row r="5"><c r="B5" t="inlineStr"><is><r><t>Ra</t></r><r><t>ção</t></r></is></c><c r="C5"><v>1E-3</v></c><c r="D5" s="1"/></row>'
+  '<row r="5"><c r="B5" t="inlineStr"><is><r><t>Ra</t></r><r><t>ção</t></r></is></c><c r="C5"><v>1E-3</v></c><c r="D5" s="1"/><c r="E5" s="1"><v>46022.5</v></c><c r="F5" s="2"><v>46022</v></c><c r="G5" s="3"><v>2.5</v></c></row>'
   '<row r="9"><c r="F9" s="3"/></row>'
   '</sheetData></worksheet>')
 z.close()
@@ -566,6 +570,10 @@ z.close()
     QCOMPARE(reader.cellText(5, 2), QStringLiteral("Ração"));
     QCOMPARE(*reader.numericValue(5, 3), dec("0.001"));
     QVERIFY(reader.isBlank(5, 4));
+    QCOMPARE(reader.cellText(5, 5), QStringLiteral("31/12/2025 12:00:00"));
+    QCOMPARE(reader.cellText(5, 6), QStringLiteral("31/12/2025"));
+    QVERIFY(!reader.isNumeric(5, 6));
+    QCOMPARE(*reader.numericValue(5, 7), dec("2.5")); // "dia" in quotes is no date
     QVERIFY(reader.isBlank(3, 1));
     QCOMPARE(reader.lastUsedRow(), 9);
 }
