@@ -49,9 +49,16 @@ QString reserveTemporaryName(const QString& target)
 
 void replaceFile(const QString& from, const QString& to)
 {
+    // Replaces an existing file in one step (MoveFileEx on Windows, rename elsewhere).
+    const auto native = [](const QString& path) {
+#ifdef Q_OS_WIN
+        return std::filesystem::path(path.toStdWString());
+#else
+        return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+    };
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    std::filesystem::rename(native(from), native(to), error);
     if (error) {
         QFile::remove(from);
         throw SheetError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
