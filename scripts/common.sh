@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libcurl4-openssl-dev libbenchmark-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev
 )
 
 as_root() {

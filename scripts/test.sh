@@ -13,8 +13,8 @@
 # databases to) and ORVALEN_TEST_SERVER_PASSWORD (SYSDBA's password).
 source "$(dirname "$0")/common.sh"
 
-# Independent readers the tests check our output with (PDF text).
-install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools poppler-utils
+# Independent readers the tests check our output with (spreadsheets, PDF text).
+install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools python3-openpyxl python3-xlrd poppler-utils
 build
 
 TEST_PASSWORD=bluehorse
