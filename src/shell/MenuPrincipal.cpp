@@ -1,5 +1,6 @@
 #include "shell/MenuPrincipal.h"
 
+#include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -52,6 +53,11 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Tabelas"), QStringLiteral("Imprimir Etiqueda do Volume"), QStringLiteral("ImprimirEtiquedadoVolume1Click"),
          QStringLiteral("TfrmParImprimirEtiquetaVolume"), QStringLiteral("frmParImprimirEtiquetaVolume"),
          cria<TfrmParImprimirEtiquetaVolume>(), {}, {}, {}, {}},
+        // A leading separator is hidden until the entries above it arrive.
+        {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
+         QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),
+         QStringLiteral("frmParRelHistoricoMovimento"), cria<TfrmParRelHistoricoMovimento>(), {}, {}, {}, {}},
     };
     return entradas;
 }

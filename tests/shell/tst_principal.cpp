@@ -112,7 +112,7 @@ private slots:
         for (QAction* a : w->RxMainMenu1->actions())
             menus << a->text();
         // A menu appears once it has an entry; the others come with their screens.
-        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas"}));
+        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos"}));
         QStringList arquivo;
         for (QAction* a : w->Menu("&Arquivo")->actions())
             arquivo << a->text();
@@ -122,6 +122,10 @@ private slots:
             tabelas << a->objectName();
         QCOMPARE(tabelas, QStringList({"MotivosdeMovimento1", "TiposdeEstoque1", "LocaisdeArmazenagem1", "ApresentaesdoProduto1",
                                        "PadresdeQualidade1", "ImprimirEtiquedadoVolume1"}));
+        QStringList movimentos;
+        for (QAction* a : w->Menu("Movimentos")->actions())
+            movimentos << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(movimentos, QStringList({"-", "RelatriodeHistricodpMovimento1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 
