@@ -13,7 +13,8 @@
 # databases to) and ORVALEN_TEST_SERVER_PASSWORD (SYSDBA's password).
 source "$(dirname "$0")/common.sh"
 
-install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools
+# Independent readers the tests check our output with (PDF text).
+install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools poppler-utils
 build
 
 TEST_PASSWORD=bluehorse
