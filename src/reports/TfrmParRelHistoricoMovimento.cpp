@@ -215,10 +215,7 @@ void TfrmParRelHistoricoMovimento::btnConfirmarClick()
     ConsultaRelatorio linhas(TfrmRelatorioHistoricoMovimento::SelectBase(inicial, final, idProduto));
     filtros(linhas);
     linhas.linha(QStringLiteral(" order by ma.dt_movimento, ma.tp_documento, ma.no_documento"));
-    if (!relatorio->AbreRelatorio(linhas)) {
-        Messages::warning(QStringLiteral("Nenhum registro encontrado."));
-        Messages::abort();
-    }
+    relatorio->AbreRelatorio(linhas, QStringLiteral("Nenhum registro encontrado."));
 
     ConsultaRelatorio saldo(TfrmRelatorioHistoricoMovimento::SelectSaldoInicial(inicial, idProduto));
     filtros(saldo);

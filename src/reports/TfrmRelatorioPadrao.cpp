@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/widgets/Messages.h"
 
 using platform::data::DataSet;
 using platform::db::Value;
@@ -138,6 +139,14 @@ bool TfrmRelatorioPadrao::AbreRelatorio(const ConsultaRelatorio& consulta)
     IBQ_Relatorio->setFetchOnDemand(false);
     IBQ_Relatorio->open();
     return !IBQ_Relatorio->isEmpty();
+}
+
+void TfrmRelatorioPadrao::AbreRelatorio(const ConsultaRelatorio& consulta, const QString& mensagemSemRegistros)
+{
+    if (!AbreRelatorio(consulta)) {
+        platform::widgets::Messages::warning(mensagemSemRegistros);
+        platform::widgets::Messages::abort();
+    }
 }
 
 Document TfrmRelatorioPadrao::Gera(const QString& nomeRelatorio)

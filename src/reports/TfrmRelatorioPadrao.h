@@ -96,6 +96,9 @@ public:
     // Closes the report query, gives it the assembled text and opens it; false
     // when it returns no row.
     bool AbreRelatorio(const ConsultaRelatorio& consulta);
+    // The same; when no row comes back, shows the member's message for an empty
+    // result and ends the run with the silent abort (the form is then released).
+    void AbreRelatorio(const ConsultaRelatorio& consulta, const QString& mensagemSemRegistros);
     // Lays the report out with the report name as its title; the preview shows it.
     platform::report::Document Gera(const QString& nomeRelatorio);
     // Shows the print preview modally (through PreviewDialog::run when set).
