@@ -62,6 +62,15 @@ public:
     virtual void IncluiObjetos(QWidget* form) = 0;
     // The standard child forms open now (their top-level widgets).
     virtual QList<QWidget*> FormsAbertos() const = 0;
+    // Whether a screen of that component name is open; when it is, it comes to the front.
+    virtual bool VerificaFormAtivo(const QString& nome) = 0;
+    // Opens a screen once, as the main menu does (the open one comes to the front), then
+    // sets the main window's fixed filter and ordering when they are not null. Null when
+    // the screen was refused at its opening.
+    virtual QWidget* AbreTela(const QString& nome, const std::function<QWidget*()>& cria, const QString& where = {},
+                              const QString& orderBy = {}) = 0;
+    // The Show all command on the active screen.
+    virtual void MostraTodos() = 0;
 };
 
 // What the main window asks of a standard screen (register, report,

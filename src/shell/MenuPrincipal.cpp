@@ -1,5 +1,6 @@
 #include "shell/MenuPrincipal.h"
 
+#include "movements/TfrmLancamentoMovimento.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -53,7 +54,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Tabelas"), QStringLiteral("Imprimir Etiqueda do Volume"), QStringLiteral("ImprimirEtiquedadoVolume1Click"),
          QStringLiteral("TfrmParImprimirEtiquetaVolume"), QStringLiteral("frmParImprimirEtiquetaVolume"),
          cria<TfrmParImprimirEtiquetaVolume>(), {}, {}, {}, {}},
-        // A leading separator is hidden until the entries above it arrive.
+        {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Entradas"), QStringLiteral("LanamentodeEntradas1Click"),
+         QStringLiteral("TfrmLancamentoEntrada"), QStringLiteral("frmLancamentoEntrada"), cria<TfrmLancamentoEntrada>(),
+         QStringLiteral(" and tmm.tp_mov = 'E'"), {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),

@@ -115,6 +115,7 @@ public:
     void LimpaStatus() override { setStatus(0, QString()); }
     bool SalvaRegistro(platform::data::DataSource* ds = nullptr) override;
     void IncluiRegistro() override { bttIncluirClick(); }
+    void MostraTodos() override { Executa([this] { bttMostrarTodosClick(); }); }
     bool ExecutaTecla(int tecla, int modificadores) override { return ExecutaTecla(tecla, Qt::KeyboardModifiers(modificadores)); }
     QString& ProcuraRegistro() override { return procuraRegistro_; }
     QString& FichaTabela() override { return sFichaTabela; }
@@ -190,12 +191,12 @@ public:
 
     // True when a screen with that component name is open (compared without
     // case); the last one found is brought to the front.
-    bool VerificaFormAtivo(const QString& nome);
+    bool VerificaFormAtivo(const QString& nome) override;
     // Opens a screen once: creates it with `cria`, sets the fixed filter and
     // ordering, shows it. Returns the screen (the open one when it was open).
     // A null `where` or `orderBy` leaves what the screen handed over.
     QWidget* AbreTela(const QString& nome, const std::function<QWidget*()>& cria, const QString& where = {},
-                      const QString& orderBy = {});
+                      const QString& orderBy = {}) override;
     // Runs the menu entry whose handler is named `comando` ("MotivosdeMovimento1Click");
     // false when there is no such entry.
     bool ExecutaMenu(const QString& comando);

@@ -1,6 +1,9 @@
 #include "stock/TdmPadrao.h"
 
+#include "common/Relogio.h"
+#include "common/UnFuncoes.h"
 #include "platform/Abort.h"
+#include "stock/TdmLookUp.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Messages.h"
 
@@ -45,6 +48,71 @@ void recusa(const QString& mensagem)
 {
     platform::widgets::Messages::warning(mensagem);
     throw platform::Abort();
+}
+
+} // namespace
+
+namespace {
+
+const QStringList& colunasCabecalho()
+{
+    static const QStringList c = {QStringLiteral("ID_ARMAZENA"), QStringLiteral("TP_DOCUMENTO"), QStringLiteral("NO_DOCUMENTO"),
+                                  QStringLiteral("ID_MOTIVO"), QStringLiteral("DT_MOVIMENTO"), QStringLiteral("ID_CLI_FOR"),
+                                  QStringLiteral("NO_REFERENCIA"), QStringLiteral("DT_REFERENCIA"), QStringLiteral("ID_VENDEDOR"),
+                                  QStringLiteral("TX_OBSERVACAO"), QStringLiteral("ID_NF_COMERCIO"), QStringLiteral("TP_NF_COMERCIO")};
+    return c;
+}
+
+const QStringList& colunasLinha()
+{
+    static const QStringList c = {QStringLiteral("ID_ARMAZENA_PRO"), QStringLiteral("ID_ARMAZENA"), QStringLiteral("ID_PRODUTO"),
+                                  QStringLiteral("ID_APRES_PRODUTO"), QStringLiteral("ID_LOCAL_ARMAZENA"), QStringLiteral("QT_ARMAZENA_PRO"),
+                                  QStringLiteral("VL_FATOR_MOV"), QStringLiteral("NO_LOTE"), QStringLiteral("ID_PADRAO_QUALIDADE")};
+    return c;
+}
+
+// The lines of one header with what the lists show of them.
+QString consultaLinhas()
+{
+    return QStringLiteral(
+        "select map.id_armazena_pro, map.id_armazena, map.id_produto, cp.cd_produto, cp.nm_produto, tap.sg_apres_produto,"
+        " tla.sg_local_armazena, map.no_lote, tot.cd_opcao_tabela, map.qt_armazena_pro"
+        " from mov_armazena_pro map"
+        " inner join cad_produto cp on (cp.id_produto = map.id_produto)"
+        " inner join tab_apres_produto tap on (tap.id_apres_produto = map.id_apres_produto)"
+        " inner join tab_local_armazena tla on (tla.id_local_armazena = map.id_local_armazena)"
+        " left join tab_opcao_tabela tot on (tot.id_opcao_tabela = map.id_padrao_qualidade)"
+        " where map.id_armazena = :idArmazena"
+        " order by cp.cd_produto, tap.sg_apres_produto, tla.sg_local_armazena");
+}
+
+void legendasLinha(DataSet* ds)
+{
+    legendas(ds, {{"ID_PRODUTO", "Produto"}, {"ID_APRES_PRODUTO", "Apresentação"}, {"ID_LOCAL_ARMAZENA", "Local"},
+                  {"QT_ARMAZENA_PRO", "Qtde"}, {"NO_LOTE", "Lote"}, {"ID_PADRAO_QUALIDADE", "Padrão"}});
+    ds->declareField(QStringLiteral("QT_ARMAZENA_PRO")).setTag(2); // the quantity mask
+    ds->declareField(QStringLiteral("ID_PADRAO_QUALIDADE")).setRequired(true);
+}
+
+void camposListaLinha(DataSet* ds)
+{
+    if (!dmLookUp || ds->findField(QStringLiteral("lkNomeProduto")))
+        return;
+    ds->addLookupField(QStringLiteral("lkCodigoProduto"), QStringLiteral("ID_PRODUTO"), dmLookUp->IBQ_CodigoProduto,
+                       QStringLiteral("ID_PRODUTO"), QStringLiteral("CD_PRODUTO"))
+        .setDisplayLabel(QStringLiteral("Código"));
+    ds->addLookupField(QStringLiteral("lkNomeProduto"), QStringLiteral("ID_PRODUTO"), dmLookUp->IBQ_Produto, QStringLiteral("ID_PRODUTO"),
+                       QStringLiteral("NM_PRODUTO"))
+        .setDisplayLabel(QStringLiteral("Produto"));
+    ds->addLookupField(QStringLiteral("lkApresentacao"), QStringLiteral("ID_APRES_PRODUTO"), dmLookUp->IBQ_ApresentacaoProduto,
+                       QStringLiteral("ID_APRES_PRODUTO"), QStringLiteral("SG_APRES_PRODUTO"))
+        .setDisplayLabel(QStringLiteral("Apresentação"));
+    ds->addLookupField(QStringLiteral("lkLocal"), QStringLiteral("ID_LOCAL_ARMAZENA"), dmLookUp->IBQ_LocalArmazenagem,
+                       QStringLiteral("ID_LOCAL_ARMAZENA"), QStringLiteral("SG_LOCAL_ARMAZENA"))
+        .setDisplayLabel(QStringLiteral("Local"));
+    ds->addLookupField(QStringLiteral("lkPadraoQualidade"), QStringLiteral("ID_PADRAO_QUALIDADE"), dmLookUp->IBQ_PadraoQualidade,
+                       QStringLiteral("ID_OPCAO_TABELA"), QStringLiteral("CD_OPCAO_TABELA"))
+        .setDisplayLabel(QStringLiteral("Padrão"));
 }
 
 } // namespace
@@ -142,6 +210,70 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
                                     {"VL_ALTURA", "Altura"}, {"VL_VOLUME_MAX", "Volume Máximo"}, {"CD_CLASSE_ABC", "Classe ABC"}});
     for (const char* c : {"VL_COMPRIMENTO", "VL_LARGURA", "VL_ALTURA", "VL_VOLUME_MAX"})
         IBQ_LocalArmazenagem->declareField(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("#,###,##0.00"));
+
+    IBU_LancamentoEntrada = atualizacao(QStringLiteral("MOV_ARMAZENA"), QStringLiteral("ID_ARMAZENA"), colunasCabecalho());
+    IBQ_LancamentoEntrada = cadastro(this, transacao, "IBQ_LancamentoEntrada",
+                                     QStringLiteral("select ma.* from mov_armazena ma inner join tab_motivo_mov tmm on (tmm.id_motivo_mov = ma.id_motivo)"),
+                                     IBU_LancamentoEntrada);
+    legendas(IBQ_LancamentoEntrada, {{"TP_DOCUMENTO", "Série"}, {"NO_DOCUMENTO", "Nº Documento"}, {"DT_MOVIMENTO", "Data Entrada"},
+                                     {"ID_MOTIVO", "Motivo"}, {"ID_CLI_FOR", "Fornecedor"}, {"NO_REFERENCIA", "Nº Referência"},
+                                     {"DT_REFERENCIA", "Previsão Entrega"}, {"TX_OBSERVACAO", "Observações"}});
+    for (const char* c : {"DT_MOVIMENTO", "DT_REFERENCIA"})
+        IBQ_LancamentoEntrada->declareField(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    IBQ_LancamentoEntrada->onNewRecord = [this](DataSet& d) { NovoCabecalhoMovimento(d); };
+
+    IBQ_ConsultaProdutoEntrada = new DataSet(transacao, consultaLinhas(), this);
+    IBQ_ConsultaProdutoEntrada->setObjectName(QStringLiteral("IBQ_ConsultaProdutoEntrada"));
+    legendas(IBQ_ConsultaProdutoEntrada, {{"CD_PRODUTO", "Código"}, {"NM_PRODUTO", "Produto"}, {"SG_APRES_PRODUTO", "Apresentação"},
+                                          {"NO_LOTE", "Lote"}, {"CD_OPCAO_TABELA", "Padrão"}, {"SG_LOCAL_ARMAZENA", "Local"},
+                                          {"QT_ARMAZENA_PRO", "Qtde"}});
+
+    IBU_ProdutoEntrada = atualizacao(QStringLiteral("MOV_ARMAZENA_PRO"), QStringLiteral("ID_ARMAZENA_PRO"), colunasLinha());
+    IBQ_ProdutoEntrada = cadastro(this, transacao, "IBQ_ProdutoEntrada",
+                                  QStringLiteral("select * from mov_armazena_pro where id_armazena = :idArmazena"), IBU_ProdutoEntrada);
+    legendasLinha(IBQ_ProdutoEntrada);
+    IBQ_ProdutoEntrada->beforePost = [this](DataSet& d) {
+        RegrasLinhaMovimento(d, iidArmazenaEntrada, 1);
+        // An entry without a quality standard is stored with none (-9).
+        if (d.fieldByName(QStringLiteral("ID_PADRAO_QUALIDADE")).isNull())
+            d.fieldByName(QStringLiteral("ID_PADRAO_QUALIDADE")).setValue(-9);
+    };
+    CamposListaEntrada();
+}
+
+void TdmPadrao::CamposListaEntrada()
+{
+    if (!dmLookUp)
+        return;
+    DataSet* c = IBQ_LancamentoEntrada;
+    if (!c->findField(QStringLiteral("lkMotivo"))) {
+        c->addLookupField(QStringLiteral("lkMotivo"), QStringLiteral("ID_MOTIVO"), dmLookUp->IBQ_MotivoMovimentoEntrada,
+                          QStringLiteral("ID_MOTIVO_MOV"), QStringLiteral("DS_MOTIVO_MOV"))
+            .setDisplayLabel(QStringLiteral("Motivo"));
+        // The table shows the person only when it is a customer or a supplier.
+        c->addLookupField(QStringLiteral("lkFornecedor"), QStringLiteral("ID_CLI_FOR"), dmLookUp->IBQ_ClienteFornecedor,
+                          QStringLiteral("ID_PESSOA"), QStringLiteral("NM_PESQUISA"))
+            .setDisplayLabel(QStringLiteral("Fornecedor"));
+    }
+    camposListaLinha(IBQ_ProdutoEntrada);
+}
+
+void TdmPadrao::NovoCabecalhoMovimento(DataSet& cabecalho)
+{
+    cabecalho.fieldByName(QStringLiteral("DT_MOVIMENTO")).setValue(Hoje());
+    cabecalho.fieldByName(QStringLiteral("NO_DOCUMENTO")).setValue(ProximoID(transacao_, QStringLiteral("mov_armazena"), QStringLiteral("id_armazena")));
+}
+
+void TdmPadrao::RegrasLinhaMovimento(DataSet& linha, std::int64_t idArmazena, int fator)
+{
+    if (linha.state() == platform::data::DataSetState::Insert) {
+        linha.fieldByName(QStringLiteral("ID_ARMAZENA")).setValue(idArmazena);
+        linha.fieldByName(QStringLiteral("VL_FATOR_MOV")).setValue(fator);
+    }
+    // A line moves the stock by its factor; a negative quantity would move it the other way.
+    const platform::data::Field& qt = linha.fieldByName(QStringLiteral("QT_ARMAZENA_PRO"));
+    if (!qt.isNull() && qt.asDecimal().isNegative())
+        recusa(QStringLiteral("Quantidade inválida."));
 }
 
 int TdmPadrao::ContaOpcaoRepetida(std::int64_t id, const QString& coluna, const QString& valor)

@@ -40,6 +40,26 @@ public:
     platform::data::DataSet* IBQ_LocalArmazenagem;
     platform::data::UpdateSql IBU_LocalArmazenagem;
 
+    // Entry documents: headers whose reason is an entry reason, the list of one
+    // header's lines (parameter idArmazena) and the lines themselves.
+    platform::data::DataSet* IBQ_LancamentoEntrada;
+    platform::data::UpdateSql IBU_LancamentoEntrada;
+    platform::data::DataSet* IBQ_ConsultaProdutoEntrada;
+    platform::data::DataSet* IBQ_ProdutoEntrada;
+    platform::data::UpdateSql IBU_ProdutoEntrada;
+    // The header the entry line screen works for: a new line takes it.
+    std::int64_t iidArmazenaEntrada = 0;
+    // The lookup fields of the entry datasets (reason, supplier, product code and name,
+    // presentation, location, quality), once the lookup lists exist.
+    void CamposListaEntrada();
+
+    // A new document header: today, and the next header identity as its number.
+    void NovoCabecalhoMovimento(platform::data::DataSet& cabecalho);
+    // What every movement line must hold before it is saved: a new line belongs to
+    // `idArmazena` and moves the stock by `fator` (+1 entry, -1 exit); a quantity below
+    // zero is refused ("Quantidade inválida.") with the record left in edit.
+    static void RegrasLinhaMovimento(platform::data::DataSet& linha, std::int64_t idArmazena, int fator);
+
     // How many other options of list 51 (not `id`) hold `valor` in `coluna`.
     int ContaOpcaoRepetida(std::int64_t id, const QString& coluna, const QString& valor);
 

@@ -165,10 +165,15 @@ public:
             input = input.toUpper();
         else if (charCase == DBEdit::CharCase::Lower)
             input = input.toLower();
+        if (digitsOnly)
+            for (QChar c : input)
+                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                    return Invalid;
         return input.size() > std::max(limit, loaded) ? Invalid : Acceptable;
     }
 
     DBEdit::CharCase charCase = DBEdit::CharCase::Normal;
+    bool digitsOnly = false;
     int limit = 32767;
     int loaded = 0; // length of the value shown from the field
 };
@@ -201,6 +206,11 @@ void DBEdit::setMaxLength(int length)
 {
     maxLength_ = length;
     refresh();
+}
+
+void DBEdit::setDigitsOnly(bool on)
+{
+    validator_->digitsOnly = on;
 }
 
 void DBEdit::setReadOnly(bool readOnly)

@@ -99,6 +99,8 @@ public:
     // shown whole (and may be corrected within its length).
     void setMaxLength(int length);
     int maxLength() const;
+    // Only the digits 0-9 can be typed (a document number).
+    void setDigitsOnly(bool on);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return QLineEdit::isReadOnly(); }
 

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "forms/TfrmCadastroPadrao.h"
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QToolButton;
+
+namespace platform::data {
+class DataSet;
+class DataSource;
+} // namespace platform::data
+
+namespace platform::widgets {
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBMemo;
+} // namespace platform::widgets
+
+// What tells an entry document screen from an exit one.
+struct TipoDocumentoMovimento {
+    QString tpMov;              // "E" or "S"
+    QString titulo;             // the screen's caption
+    QString rotuloData;         // "Data Entrada"
+    QString rotuloPessoa;       // "Fornecedor"
+    QString tipoPesquisa;       // the person search kind ("FE")
+    QString dicaPesquisa;       // "Pesquisar Fornecedor"
+    QString tituloLinhas;       // "Produtos da Entrada"
+    QString dicaIncluir, dicaAlterar, dicaExcluir;
+    platform::data::DataSet* cabecalho = nullptr;
+    platform::data::DataSet* consulta = nullptr;
+    platform::data::DataSet* motivos = nullptr; // the reasons of the direction
+    QString telaLinhas;                         // the line screen's component name
+    std::function<QWidget*()> criaLinhas;       // creates the line screen
+};
+
+// A stock document: its header on the record page with the list of its lines
+// below, and the buttons that open the line screen for it. A header linked to a
+// commercial document is read only here.
+class TfrmLancamentoMovimento : public TfrmCadastroPadrao {
+    Q_OBJECT
+public:
+    platform::widgets::DBEdit *edtSerie, *edtNumero, *edtReferencia;
+    platform::widgets::DBDateEdit *edtData, *edtPrevisao;
+    platform::widgets::DBLookupComboBox *lkMotivo, *lkPessoa;
+    QToolButton* btnPesquisarPessoa;
+    platform::widgets::DBMemo* mmObservacao;
+    QGroupBox* gbProdutos;
+    platform::widgets::DBGrid* grdProdutos;
+    platform::data::DataSource* dsConsultaProduto;
+    QToolButton *btnIncluirProduto, *btnAlterarProduto, *btnExcluirProduto;
+    platform::widgets::DBGrid* DBGrid1;
+
+    void FormShow() override;
+    void FormActivate() override;
+    bool FormClose() override;
+    void dsPadraoStateChange() override;
+
+    // The shown header changed: line buttons, line list, read-only state, Delete.
+    void MudouCabecalho();
+    // Reopens the line list for the shown header, with the quantity mask.
+    void AbreProdutos();
+    void btnPesquisarPessoaClick();
+    void btnIncluirProdutoClick();
+    void btnAlterarProdutoClick();
+    void btnExcluirProdutoClick();
+    // The header with a commercial document is read only.
+    bool DocumentoComercial() const;
+    // The header's identity; 0 while it has none.
+    std::int64_t IdCabecalho() const;
+    // The line screen open for this document, or null.
+    QWidget* TelaLinhas() const;
+
+protected:
+    explicit TfrmLancamentoMovimento(const TipoDocumentoMovimento& tipo, QWidget* parent = nullptr);
+    // Saves a changed header first; false when the save was refused.
+    bool SalvaCabecalho();
+    // Opens the line screen (or brings it forward); null when it could not open.
+    QWidget* AbreTelaLinhas();
+    void HabilitaBotoesLinha();
+    TipoDocumentoMovimento tipo_;
+    QString mascaraQuantidade_;
+};
+
+// "Lançamento das Entradas".
+class TfrmLancamentoEntrada : public TfrmLancamentoMovimento {
+    Q_OBJECT
+public:
+    explicit TfrmLancamentoEntrada(QWidget* parent = nullptr);
+};
