@@ -1,6 +1,7 @@
 #include "shell/MenuPrincipal.h"
 
 #include "movements/TfrmLancamentoMovimento.h"
+#include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -56,6 +57,10 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Entradas"), QStringLiteral("LanamentodeEntradas1Click"),
          QStringLiteral("TfrmLancamentoEntrada"), QStringLiteral("frmLancamentoEntrada"), cria<TfrmLancamentoEntrada>(),
          QStringLiteral(" and tmm.tp_mov = 'E'"), {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
+         QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),
+         QStringLiteral("frmParRelHistoricoMovimento"), cria<TfrmParRelHistoricoMovimento>(), {}, {}, {}, {}},
     };
     return entradas;
 }

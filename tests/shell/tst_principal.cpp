@@ -122,7 +122,10 @@ private slots:
             tabelas << a->objectName();
         QCOMPARE(tabelas, QStringList({"MotivosdeMovimento1", "TiposdeEstoque1", "LocaisdeArmazenagem1", "ApresentaesdoProduto1",
                                        "PadresdeQualidade1", "ImprimirEtiquedadoVolume1"}));
-        QCOMPARE(w->Menu("Movimentos")->actions().at(0)->objectName(), QString("LanamentodeEntradas1"));
+        QStringList movimentos;
+        for (QAction* a : w->Menu("Movimentos")->actions())
+            movimentos << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "-", "RelatriodeHistricodpMovimento1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

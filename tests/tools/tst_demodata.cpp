@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
+#include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -43,6 +44,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmPadraoQualidade", true, [] { return new TfrmPadraoQualidade(); }},
         {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
         {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
+        {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
     };
     return telas;
 }

@@ -2567,6 +2567,9 @@ const std::vector<Screen>& screens()
          {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")},
           {u("btnVisualizar"), u("QPushButton"), u("Visualizar")}}},
+        {u("frmParRelHistoricoMovimento"), u("Relatório de Histórico do Movimento"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
