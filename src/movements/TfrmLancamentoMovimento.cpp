@@ -14,6 +14,7 @@
 #include "stock/TdmLookUp.h"
 #include "stock/TdmPadrao.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,8 +38,8 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     NomeDataSet = tipo_.cabecalho;
 
     auto rotulo = [this](const QString& texto) { return new QLabel(texto, tsFicha); };
-    auto* ficha = new QVBoxLayout(tsFicha);
-    auto* g = new QGridLayout();
+    layoutFicha = new QVBoxLayout(tsFicha);
+    auto* g = gridCabecalho = new QGridLayout();
     edtSerie = new DBEdit(tsFicha);
     edtSerie->setObjectName(QStringLiteral("edtSerie"));
     edtSerie->setCharCase(DBEdit::CharCase::Upper);
@@ -53,7 +54,7 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     edtData->setObjectName(QStringLiteral("edtData"));
     edtData->setMaximumWidth(100);
     g->addWidget(rotulo(QStringLiteral("Série")), 0, 0);
-    g->addWidget(rotulo(QStringLiteral("Nº Documento")), 0, 1);
+    g->addWidget(rotulo(tipo_.rotuloNumero), 0, 1);
     g->addWidget(rotulo(tipo_.rotuloData), 0, 2);
     g->addWidget(edtSerie, 1, 0);
     g->addWidget(edtNumero, 1, 1);
@@ -68,12 +69,13 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     g->addWidget(lkMotivo, 3, 0, 1, 3);
 
     lkPessoa = new DBLookupComboBox(tsFicha);
-    lkPessoa->setObjectName(QStringLiteral("lkFornecedor"));
+    lkPessoa->setObjectName(tipo_.tpMov == QLatin1String("E") ? QStringLiteral("lkFornecedor") : QStringLiteral("lkCliente"));
     lkPessoa->setListDataSet(dmLookUp ? dmLookUp->IBQ_Pessoas : nullptr);
     lkPessoa->setKeyField(QStringLiteral("ID_PESSOA"));
     lkPessoa->setListField(QStringLiteral("NM_PESQUISA"));
     btnPesquisarPessoa = new QToolButton(tsFicha);
-    btnPesquisarPessoa->setObjectName(QStringLiteral("btnPesquisarFornecedor"));
+    btnPesquisarPessoa->setObjectName(tipo_.tpMov == QLatin1String("E") ? QStringLiteral("btnPesquisarFornecedor")
+                                                                         : QStringLiteral("btnPesquisarCliente"));
     btnPesquisarPessoa->setText(QStringLiteral("..."));
     btnPesquisarPessoa->setToolTip(tipo_.dicaPesquisa);
     btnPesquisarPessoa->setFocusPolicy(Qt::NoFocus);
@@ -83,39 +85,27 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     g->addWidget(rotulo(tipo_.rotuloPessoa), 4, 0, 1, 3);
     g->addLayout(linhaPessoa, 5, 0, 1, 3);
 
-    edtReferencia = new DBEdit(tsFicha);
-    edtReferencia->setObjectName(QStringLiteral("edtReferencia"));
-    edtReferencia->setCharCase(DBEdit::CharCase::Upper);
-    edtPrevisao = new DBDateEdit(tsFicha);
-    edtPrevisao->setObjectName(QStringLiteral("edtPrevisao"));
-    edtPrevisao->setMaximumWidth(100);
-    g->addWidget(rotulo(QStringLiteral("Nº Referência")), 0, 3);
-    g->addWidget(edtReferencia, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Previsão Entrega")), 0, 4);
-    g->addWidget(edtPrevisao, 1, 4);
     mmObservacao = new DBMemo(tsFicha);
     mmObservacao->setObjectName(QStringLiteral("mmObservacao"));
     mmObservacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     g->addWidget(rotulo(QStringLiteral("Observações")), 2, 3, 1, 2);
-    g->addWidget(mmObservacao, 3, 3, 3, 2);
+    g->addWidget(mmObservacao, 3, 3, 5, 2);
     g->setColumnStretch(3, 1);
-    ficha->addLayout(g);
+    layoutFicha->addLayout(g);
 
-    const std::pair<DBEdit*, const char*> textos[] = {{edtSerie, "TP_DOCUMENTO"}, {edtNumero, "NO_DOCUMENTO"}, {edtReferencia, "NO_REFERENCIA"}};
-    for (const auto& [e, campo] : textos) {
-        e->setDataSource(dsPadrao);
-        e->setDataField(QString::fromLatin1(campo));
-    }
+    edtSerie->setDataSource(dsPadrao);
+    edtSerie->setDataField(QStringLiteral("TP_DOCUMENTO"));
+    edtNumero->setDataSource(dsPadrao);
+    edtNumero->setDataField(QStringLiteral("NO_DOCUMENTO"));
     edtData->setDataSource(dsPadrao);
     edtData->setDataField(QStringLiteral("DT_MOVIMENTO"));
-    edtPrevisao->setDataSource(dsPadrao);
-    edtPrevisao->setDataField(QStringLiteral("DT_REFERENCIA"));
     lkMotivo->setDataSource(dsPadrao);
     lkMotivo->setDataField(QStringLiteral("ID_MOTIVO"));
     lkPessoa->setDataSource(dsPadrao);
     lkPessoa->setDataField(QStringLiteral("ID_CLI_FOR"));
     mmObservacao->setDataSource(dsPadrao);
     mmObservacao->setDataField(QStringLiteral("TX_OBSERVACAO"));
+    controlesCabecalho = {edtSerie, edtNumero, edtData, lkMotivo, lkPessoa, btnPesquisarPessoa, mmObservacao};
 
     // The lines of the header.
     gbProdutos = new QGroupBox(tipo_.tituloLinhas, tsFicha);
@@ -152,7 +142,7 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     btnExcluirProduto = botao("btnExcluirProduto", QStyle::SP_TrashIcon, QStringLiteral("Excluir"), tipo_.dicaExcluir);
     botoes->addStretch();
     gp->addLayout(botoes);
-    ficha->addWidget(gbProdutos, 1);
+    layoutFicha->addWidget(gbProdutos, 1);
 
     connect(btnPesquisarPessoa, &QToolButton::clicked, this, &TfrmLancamentoMovimento::btnPesquisarPessoaClick);
     connect(btnIncluirProduto, &QToolButton::clicked, this, &TfrmLancamentoMovimento::btnIncluirProdutoClick);
@@ -176,7 +166,7 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     connect(dsPadrao, &DataSource::stateChanged, this, [this] {
         // A new header may take lines at once (they wait for its save).
         if (dsPadrao->state() == DataSetState::Insert && !DocumentoComercial())
-            btnIncluirProduto->setEnabled(true);
+            Habilita(btnIncluirProduto, true);
     });
     if (tipo_.consulta)
         connect(tipo_.consulta, &DataSet::rowsReset, this, &TfrmLancamentoMovimento::HabilitaBotoesLinha);
@@ -188,10 +178,6 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     DBGrid1->addColumn(QStringLiteral("TP_DOCUMENTO"), QStringLiteral("Tipo"), 50);
     DBGrid1->addColumn(QStringLiteral("NO_DOCUMENTO"), QStringLiteral("Número"), 80);
     DBGrid1->addColumn(QStringLiteral("lkMotivo"), QStringLiteral("Motivo"), 160);
-    DBGrid1->addColumn(QStringLiteral("DT_MOVIMENTO"), tipo_.tpMov == QLatin1String("E") ? QStringLiteral("Entrada") : QStringLiteral("Saída"), 80);
-    DBGrid1->addColumn(QStringLiteral("lkFornecedor"), tipo_.rotuloPessoa, 200);
-    DBGrid1->addColumn(QStringLiteral("NO_REFERENCIA"), QStringLiteral("Nº Referência"), 100);
-    DBGrid1->addColumn(QStringLiteral("DT_REFERENCIA"), QStringLiteral("Previsão Entrega"), 100);
     tabela->addWidget(DBGrid1);
     resize(760, 540);
 }
@@ -215,7 +201,8 @@ bool TfrmLancamentoMovimento::DocumentoComercial() const
 void TfrmLancamentoMovimento::FormShow()
 {
     if (dmLookUp)
-        for (DataSet* l : {dmLookUp->IBQ_Pessoas, dmLookUp->IBQ_CodigoPessoa, dmLookUp->IBQ_ClienteFornecedor, tipo_.motivos}) {
+        for (DataSet* l : QList<DataSet*>{dmLookUp->IBQ_Pessoas, dmLookUp->IBQ_CodigoPessoa, dmLookUp->IBQ_ClienteFornecedor, tipo_.motivos}
+                              + ListasExtras()) {
             if (!l)
                 continue;
             l->close();
@@ -231,7 +218,17 @@ void TfrmLancamentoMovimento::FormShow()
     grdProdutos->setColumnTitle(grdProdutos->columnOfField(QStringLiteral("NO_LOTE")), BuscaLegendaParametro(QStringLiteral("NM_LOTE_PRODUTO")));
     grdProdutos->setColumnTitle(grdProdutos->columnOfField(QStringLiteral("CD_OPCAO_TABELA")), BuscaLegendaParametro(QStringLiteral("NM_PADRAO_PRODUTO")));
     TfrmCadastroPadrao::FormShow();
+    // The permission layer has just set each of the screen's buttons by the group's
+    // rights: the header rule never turns on a button the user has no right to.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (!b->objectName().isEmpty())
+            direitos_.insert(b, b->isEnabled());
     MudouCabecalho();
+}
+
+void TfrmLancamentoMovimento::Habilita(QWidget* controle, bool regra)
+{
+    controle->setEnabled(regra && direitos_.value(controle, true));
 }
 
 void TfrmLancamentoMovimento::FormActivate()
@@ -277,8 +274,8 @@ void TfrmLancamentoMovimento::HabilitaBotoesLinha()
     DataSet* c = tipo_.consulta;
     const bool linhas = c && c->isActive() && !c->isEmpty() && IdCabecalho() > 0;
     const bool livre = !DocumentoComercial();
-    btnAlterarProduto->setEnabled(linhas && livre);
-    btnExcluirProduto->setEnabled(linhas && livre);
+    Habilita(btnAlterarProduto, linhas && livre);
+    Habilita(btnExcluirProduto, linhas && livre);
 }
 
 void TfrmLancamentoMovimento::MudouCabecalho()
@@ -288,18 +285,17 @@ void TfrmLancamentoMovimento::MudouCabecalho()
         return;
     const bool comercial = DocumentoComercial();
     if (IdCabecalho() > 0) {
-        btnIncluirProduto->setEnabled(!comercial);
+        Habilita(btnIncluirProduto, !comercial);
         AbreProdutos();
     } else {
-        btnIncluirProduto->setEnabled(ds->state() == DataSetState::Insert && !comercial);
+        Habilita(btnIncluirProduto, ds->state() == DataSetState::Insert && !comercial);
         if (tipo_.consulta)
             tipo_.consulta->close();
     }
     HabilitaBotoesLinha();
     // A document of the commercial module is read only here.
-    for (QWidget* c : std::initializer_list<QWidget*>{edtSerie, edtNumero, edtData, lkMotivo, lkPessoa, edtReferencia, edtPrevisao, mmObservacao,
-                                                      btnPesquisarPessoa})
-        c->setEnabled(!comercial);
+    for (QWidget* c : controlesCabecalho)
+        Habilita(c, !comercial);
     Principal* p = PrincipalAtual();
     const bool ativa = p && p->DadosAtivos(dsPadrao);
     if (comercial) {
@@ -324,10 +320,15 @@ bool TfrmLancamentoMovimento::SalvaCabecalho()
 
 void TfrmLancamentoMovimento::btnPesquisarPessoaClick()
 {
+    PesquisaPessoaPara(tipo_.tipoPesquisa, QStringLiteral("ID_CLI_FOR"));
+}
+
+void TfrmLancamentoMovimento::PesquisaPessoaPara(const QString& tipoPesquisa, const QString& campo)
+{
     DataSet* ds = tipo_.cabecalho;
     if (!ds || !ds->isActive() || DocumentoComercial())
         return;
-    const int pessoa = PesquisaPessoa(tipo_.tipoPesquisa);
+    const int pessoa = PesquisaPessoa(tipoPesquisa);
     if (pessoa == 0)
         return; // nothing chosen: the header stays as it was
     if (!ds->isEditing()) {
@@ -335,7 +336,7 @@ void TfrmLancamentoMovimento::btnPesquisarPessoaClick()
             return;
         ds->edit();
     }
-    ds->fieldByName(QStringLiteral("ID_CLI_FOR")).setValue(pessoa);
+    ds->fieldByName(campo).setValue(pessoa);
 }
 
 QWidget* TfrmLancamentoMovimento::TelaLinhas() const
@@ -353,7 +354,7 @@ QWidget* TfrmLancamentoMovimento::TelaLinhas() const
     return nullptr;
 }
 
-QWidget* TfrmLancamentoMovimento::AbreTelaLinhas()
+QWidget* TfrmLancamentoMovimento::AbreTelaLinhas(bool alteracao)
 {
     Principal* p = PrincipalAtual();
     if (!p || !tipo_.criaLinhas)
@@ -369,10 +370,10 @@ QWidget* TfrmLancamentoMovimento::AbreTelaLinhas()
     auto cria = tipo_.criaLinhas;
     return p->AbreTela(
         tipo_.telaLinhas,
-        [cria, id, serie, numero] {
+        [cria, id, serie, numero, alteracao] {
             QWidget* tela = cria();
             if (auto* linhas = qobject_cast<TfrmProdutoMovimento*>(tela))
-                linhas->DefineCabecalho(id, serie, numero);
+                linhas->DefineCabecalho(id, serie, numero, alteracao);
             return tela;
         },
         QStringLiteral(" and id_armazena = %1").arg(id), {});
@@ -393,7 +394,7 @@ void TfrmLancamentoMovimento::btnAlterarProdutoClick()
     const std::int64_t linha = c->fieldByName(QStringLiteral("ID_ARMAZENA_PRO")).asInteger();
     if (!SalvaCabecalho())
         return;
-    auto* tela = qobject_cast<TfrmProdutoMovimento*>(AbreTelaLinhas());
+    auto* tela = qobject_cast<TfrmProdutoMovimento*>(AbreTelaLinhas(true));
     Principal* p = PrincipalAtual();
     if (!tela || !p)
         return;
@@ -437,6 +438,7 @@ TipoDocumentoMovimento tipoEntrada()
     TipoDocumentoMovimento t;
     t.tpMov = QStringLiteral("E");
     t.titulo = QStringLiteral("Lançamento das Entradas");
+    t.rotuloNumero = QStringLiteral("Nº Documento");
     t.rotuloData = QStringLiteral("Data Entrada");
     t.rotuloPessoa = QStringLiteral("Fornecedor");
     t.tipoPesquisa = QStringLiteral("FE");
@@ -461,4 +463,23 @@ TipoDocumentoMovimento tipoEntrada()
 TfrmLancamentoEntrada::TfrmLancamentoEntrada(QWidget* parent) : TfrmLancamentoMovimento(tipoEntrada(), parent)
 {
     setObjectName(QStringLiteral("frmLancamentoEntrada"));
+    edtReferencia = new DBEdit(tsFicha);
+    edtReferencia->setObjectName(QStringLiteral("edtReferencia"));
+    edtReferencia->setCharCase(DBEdit::CharCase::Upper);
+    edtReferencia->setDataSource(dsPadrao);
+    edtReferencia->setDataField(QStringLiteral("NO_REFERENCIA"));
+    edtPrevisao = new DBDateEdit(tsFicha);
+    edtPrevisao->setObjectName(QStringLiteral("edtPrevisao"));
+    edtPrevisao->setMaximumWidth(100);
+    edtPrevisao->setDataSource(dsPadrao);
+    edtPrevisao->setDataField(QStringLiteral("DT_REFERENCIA"));
+    gridCabecalho->addWidget(new QLabel(QStringLiteral("Nº Referência"), tsFicha), 6, 0, 1, 2);
+    gridCabecalho->addWidget(new QLabel(QStringLiteral("Previsão Entrega"), tsFicha), 6, 2);
+    gridCabecalho->addWidget(edtReferencia, 7, 0, 1, 2);
+    gridCabecalho->addWidget(edtPrevisao, 7, 2);
+    controlesCabecalho << edtReferencia << edtPrevisao;
+    DBGrid1->addColumn(QStringLiteral("DT_MOVIMENTO"), QStringLiteral("Entrada"), 80);
+    DBGrid1->addColumn(QStringLiteral("lkFornecedor"), QStringLiteral("Fornecedor"), 200);
+    DBGrid1->addColumn(QStringLiteral("NO_REFERENCIA"), QStringLiteral("Nº Referência"), 100);
+    DBGrid1->addColumn(QStringLiteral("DT_REFERENCIA"), QStringLiteral("Previsão Entrega"), 100);
 }

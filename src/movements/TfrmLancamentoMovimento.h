@@ -2,9 +2,13 @@
 
 #include "forms/TfrmCadastroPadrao.h"
 
+#include <QHash>
+
 #include <functional>
 
+class QGridLayout;
 class QGroupBox;
+class QVBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -25,6 +29,7 @@ class DBMemo;
 struct TipoDocumentoMovimento {
     QString tpMov;              // "E" or "S"
     QString titulo;             // the screen's caption
+    QString rotuloNumero;       // "Nº Documento"
     QString rotuloData;         // "Data Entrada"
     QString rotuloPessoa;       // "Fornecedor"
     QString tipoPesquisa;       // the person search kind ("FE")
@@ -44,8 +49,8 @@ struct TipoDocumentoMovimento {
 class TfrmLancamentoMovimento : public TfrmCadastroPadrao {
     Q_OBJECT
 public:
-    platform::widgets::DBEdit *edtSerie, *edtNumero, *edtReferencia;
-    platform::widgets::DBDateEdit *edtData, *edtPrevisao;
+    platform::widgets::DBEdit *edtSerie, *edtNumero;
+    platform::widgets::DBDateEdit* edtData;
     platform::widgets::DBLookupComboBox *lkMotivo, *lkPessoa;
     QToolButton* btnPesquisarPessoa;
     platform::widgets::DBMemo* mmObservacao;
@@ -80,10 +85,26 @@ protected:
     // Saves a changed header first; false when the save was refused.
     bool SalvaCabecalho();
     // Opens the line screen (or brings it forward); null when it could not open.
-    QWidget* AbreTelaLinhas();
+    QWidget* AbreTelaLinhas(bool alteracao = false);
     void HabilitaBotoesLinha();
+    // A person search into `campo` of the header (edit mode only when a person comes back).
+    void PesquisaPessoaPara(const QString& tipoPesquisa, const QString& campo);
+    // The lists reopened at show (besides the persons and the reasons).
+    virtual QList<platform::data::DataSet*> ListasExtras() const { return {}; }
     TipoDocumentoMovimento tipo_;
     QString mascaraQuantidade_;
+    // Where each direction puts its own header fields: the grid's rows from 6 on,
+    // columns 0 to 2 (columns 3 and 4 hold the remarks from row 2 down).
+    QGridLayout* gridCabecalho;
+    QVBoxLayout* layoutFicha;
+    // The header controls a commercial document makes read only.
+    QList<QWidget*> controlesCabecalho;
+    // A control on when the rule allows it and, for the screen's own buttons, the
+    // user's group has the right to it.
+    void Habilita(QWidget* controle, bool regra);
+
+private:
+    QHash<const QWidget*, bool> direitos_; // the buttons' rights, as the permission layer set them
 };
 
 // "Lançamento das Entradas".
@@ -91,4 +112,6 @@ class TfrmLancamentoEntrada : public TfrmLancamentoMovimento {
     Q_OBJECT
 public:
     explicit TfrmLancamentoEntrada(QWidget* parent = nullptr);
+    platform::widgets::DBEdit* edtReferencia;
+    platform::widgets::DBDateEdit* edtPrevisao;
 };

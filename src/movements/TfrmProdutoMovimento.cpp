@@ -138,13 +138,12 @@ TfrmProdutoMovimento::TfrmProdutoMovimento(const TipoLinhaMovimento& tipo, QWidg
     ge->addWidget(grdEstoque);
     ficha->addWidget(gbEstoque, 1);
 
-    connect(lkCodigoProduto, &DBLookupComboBox::keyValueChanged, this, &TfrmProdutoMovimento::AbreEstoqueAtual);
-    connect(lkProduto, &DBLookupComboBox::keyValueChanged, this, &TfrmProdutoMovimento::AbreEstoqueAtual);
     connect(grdEstoque, &DBGrid::doubleClicked, this, &TfrmProdutoMovimento::grdEstoqueDblClick);
     connect(edtLote, &QLineEdit::editingFinished, this, &TfrmProdutoMovimento::edtLoteExit);
-    // Another line shown, or one saved or deleted: its product's balances as they are now.
+    // Another product chosen (in either box), another line shown, or one saved or deleted:
+    // that product's balances as they are now; none when the product is cleared.
     connect(dsPadrao, &DataSource::dataChanged, this, [this](platform::data::Field* f) {
-        if (!f && isVisible())
+        if ((!f || f->fieldName() == QLatin1String("ID_PRODUTO")) && isVisible())
             AbreEstoqueAtual();
     });
     if (tipo_.linhas)
@@ -167,14 +166,15 @@ TfrmProdutoMovimento::TfrmProdutoMovimento(const TipoLinhaMovimento& tipo, QWidg
     resize(760, 380);
 }
 
-void TfrmProdutoMovimento::DefineCabecalho(std::int64_t idArmazena, const QString& serie, const QString& numero)
+void TfrmProdutoMovimento::DefineCabecalho(std::int64_t idArmazena, const QString& serie, const QString& numero, bool alteracao)
 {
     iidArmazena = idArmazena;
     if (tipo_.iidArmazena)
         *tipo_.iidArmazena = idArmazena;
-    setWindowTitle(tipo_.tituloLinhas + QStringLiteral("  - ") + serie + QStringLiteral(" - ") + numero);
+    const QString titulo = alteracao && !tipo_.tituloAlteracao.isEmpty() ? tipo_.tituloAlteracao : tipo_.tituloLinhas;
+    setWindowTitle(titulo + QStringLiteral("  - ") + serie + QStringLiteral(" - ") + numero);
     if (tipo_.linhas)
-        tipo_.linhas->setParam(QStringLiteral("idArmazena"), idArmazena);
+        tipo_.linhas->setParam(tipo_.parametro, idArmazena);
 }
 
 void TfrmProdutoMovimento::FormShow()
@@ -266,14 +266,28 @@ void TfrmProdutoMovimento::grdEstoqueDblClick()
         return;
     if (!ds->isEditing() && ds->isEmpty())
         return;
-    auto vazio = [ds](const char* c) { return ds->fieldByName(QString::fromLatin1(c)).isNull(); };
     // Only into a line still empty: what the user typed is never overwritten.
+    auto vazio = [ds, this](const char* c) {
+        const platform::data::Field& f = ds->fieldByName(QString::fromLatin1(c));
+        if (f.isNull())
+            return true;
+        // Exits count a zero as empty too.
+        return tipo_.copiaQuantidade && f.type() != platform::data::FieldType::String && f.asDecimal().isZero();
+    };
     if (!vazio("ID_APRES_PRODUTO") || !vazio("ID_LOCAL_ARMAZENA") || !vazio("ID_PADRAO_QUALIDADE") || !vazio("QT_ARMAZENA_PRO"))
+        return;
+    if (tipo_.copiaQuantidade && !ds->fieldByName(QStringLiteral("NO_LOTE")).asString().isEmpty())
         return;
     if (!ds->isEditing())
         ds->edit();
     ds->fieldByName(QStringLiteral("ID_APRES_PRODUTO")).setValue(e->fieldByName(QStringLiteral("ID_APRES_PRODUTO")).value());
     ds->fieldByName(QStringLiteral("ID_LOCAL_ARMAZENA")).setValue(e->fieldByName(QStringLiteral("ID_LOCAL_ARMAZENA")).value());
+    if (tipo_.copiaQuantidade) {
+        // The whole balance, as a whole number (halves to the even neighbour).
+        const Value saldo = e->fieldByName(QStringLiteral("QT_EST_ARMAZENA")).value();
+        if (!saldo.isNull())
+            ds->fieldByName(QStringLiteral("QT_ARMAZENA_PRO")).setValue(platform::db::Decimal::fromInteger(ArredondaInteiro(saldo.toDecimal())));
+    }
     if (const Value padrao = e->fieldByName(QStringLiteral("ID_OPCAO_TABELA")).value(); !padrao.isNull())
         ds->fieldByName(QStringLiteral("ID_PADRAO_QUALIDADE")).setValue(padrao);
     if (const Value lote = e->fieldByName(QStringLiteral("NO_LOTE")).value(); !lote.isNull() && !lote.toString().isEmpty())
@@ -317,6 +331,34 @@ TipoLinhaMovimento tipoLinhaEntrada()
 TfrmProdutoEntrada::TfrmProdutoEntrada(QWidget* parent) : TfrmProdutoMovimento(tipoLinhaEntrada(), parent)
 {
     setObjectName(QStringLiteral("frmProdutoEntrada"));
+}
+
+// ------------------------------------------------------------------ exits
+
+namespace {
+
+TipoLinhaMovimento tipoLinhaSaida()
+{
+    TipoLinhaMovimento t;
+    t.tituloLinhas = QStringLiteral("Produtos da Saída");
+    t.tituloAlteracao = QStringLiteral("Produtos da Saida");
+    t.parametro = QStringLiteral("idArmazana");
+    t.copiaQuantidade = true;
+    if (dmPadrao) {
+        dmPadrao->CamposListaSaida();
+        t.linhas = dmPadrao->IBQ_ProdutoSaida;
+        t.cabecalho = dmPadrao->IBQ_LancamentoSaida;
+        t.consulta = dmPadrao->IBQ_ConsultaProdutoSaida;
+        t.iidArmazena = &dmPadrao->iidArmazenaSaida;
+    }
+    return t;
+}
+
+} // namespace
+
+TfrmProdutoSaida::TfrmProdutoSaida(QWidget* parent) : TfrmProdutoMovimento(tipoLinhaSaida(), parent)
+{
+    setObjectName(QStringLiteral("frmProdutoSaida"));
 }
 
 // ------------------------------------------------------------------ negative balances

@@ -25,6 +25,10 @@ class DBNumberEdit;
 // What tells the entry line screen from the exit one.
 struct TipoLinhaMovimento {
     QString tituloLinhas;                        // "Produtos da Entrada"
+    QString tituloAlteracao;                     // the title when opened to change a line
+    QString parametro = QStringLiteral("idArmazena"); // the lines statement's header parameter
+    // Exits: a balance double-clicked into an empty line brings its quantity too.
+    bool copiaQuantidade = false;
     platform::data::DataSet* linhas = nullptr;   // the lines dataset
     platform::data::DataSet* cabecalho = nullptr;
     platform::data::DataSet* consulta = nullptr; // the header screen's line list
@@ -48,7 +52,7 @@ public:
 
     std::int64_t iidArmazena = 0;
     // Hands the screen its header: the lines of that header, its title.
-    void DefineCabecalho(std::int64_t idArmazena, const QString& serie, const QString& numero);
+    void DefineCabecalho(std::int64_t idArmazena, const QString& serie, const QString& numero, bool alteracao = false);
 
     void FormShow() override;
     void FormActivate() override;
@@ -71,6 +75,13 @@ class TfrmProdutoEntrada : public TfrmProdutoMovimento {
     Q_OBJECT
 public:
     explicit TfrmProdutoEntrada(QWidget* parent = nullptr);
+};
+
+// "Produtos da Saída".
+class TfrmProdutoSaida : public TfrmProdutoMovimento {
+    Q_OBJECT
+public:
+    explicit TfrmProdutoSaida(QWidget* parent = nullptr);
 };
 
 // "Lista de Produtos com Estoque Negativo": every negative balance of the warehouse.

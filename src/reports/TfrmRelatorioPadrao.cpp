@@ -211,7 +211,12 @@ Item& TfrmRelatorioPadrao::CabecalhoConfiguravel(Band& banda, const QString& nom
 
 Band& TfrmRelatorioPadrao::RodapePadrao(bool comEmpresa)
 {
-    Band& rodape = qr.pageFooter(QStringLiteral("rbRodape"));
+    return RodapePadrao(comEmpresa, qr);
+}
+
+Band& TfrmRelatorioPadrao::RodapePadrao(bool comEmpresa, Report& relatorio)
+{
+    Band& rodape = relatorio.pageFooter(QStringLiteral("rbRodape"));
     rodape.height = comEmpresa ? 11 : 7;
     rodape.addLine(QStringLiteral("linRodape"), QRectF(0, 0.5, 190, 0));
     Rotulo(rodape, QStringLiteral("qrlData"), QRectF(0, 1.5, 8, 4), QStringLiteral("Data:"));

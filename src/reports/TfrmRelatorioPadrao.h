@@ -129,6 +129,8 @@ protected:
     // The family's page footer: a line, "Data:" with the date and the time, the
     // system's name, "Página" with the page number, and the company name when asked.
     platform::report::Band& RodapePadrao(bool comEmpresa);
+    // The same footer on another report of the form (the second report of a composite).
+    platform::report::Band& RodapePadrao(bool comEmpresa, platform::report::Report& relatorio);
 
 private:
     void InicioPadrao();

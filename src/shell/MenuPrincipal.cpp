@@ -1,6 +1,7 @@
 #include "shell/MenuPrincipal.h"
 
 #include "movements/TfrmLancamentoMovimento.h"
+#include "movements/TfrmLancamentoSaida.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -57,6 +58,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Entradas"), QStringLiteral("LanamentodeEntradas1Click"),
          QStringLiteral("TfrmLancamentoEntrada"), QStringLiteral("frmLancamentoEntrada"), cria<TfrmLancamentoEntrada>(),
          QStringLiteral(" and tmm.tp_mov = 'E'"), {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Saídas"), QStringLiteral("LanamentodeSadas1Click"),
+         QStringLiteral("TfrmLancamentoSaida"), QStringLiteral("frmLancamentoSaida"), cria<TfrmLancamentoSaida>(),
+         QStringLiteral(" and tmm.tp_mov = 'S'"), {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),

@@ -239,6 +239,31 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
             d.fieldByName(QStringLiteral("ID_PADRAO_QUALIDADE")).setValue(-9);
     };
     CamposListaEntrada();
+
+    IBU_LancamentoSaida = atualizacao(QStringLiteral("MOV_ARMAZENA"), QStringLiteral("ID_ARMAZENA"), colunasCabecalho());
+    IBQ_LancamentoSaida = cadastro(this, transacao, "IBQ_LancamentoSaida",
+                                   QStringLiteral("select ma.* from mov_armazena ma inner join tab_motivo_mov tmm on (tmm.id_motivo_mov = ma.id_motivo)"),
+                                   IBU_LancamentoSaida);
+    legendas(IBQ_LancamentoSaida, {{"TP_DOCUMENTO", "Série"}, {"NO_DOCUMENTO", "Nº documento"}, {"DT_MOVIMENTO", "Data Saída"},
+                                   {"ID_MOTIVO", "Motivo"}, {"ID_CLI_FOR", "Cliente"}, {"ID_VENDEDOR", "Representante"},
+                                   {"DT_REFERENCIA", "Data Remessa"}, {"TX_OBSERVACAO", "Observações"}});
+    for (const char* c : {"DT_MOVIMENTO", "DT_REFERENCIA"})
+        IBQ_LancamentoSaida->declareField(QString::fromLatin1(c)).setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    IBQ_LancamentoSaida->onNewRecord = [this](DataSet& d) { NovoCabecalhoMovimento(d); };
+
+    IBQ_ConsultaProdutoSaida = new DataSet(transacao, consultaLinhas(), this);
+    IBQ_ConsultaProdutoSaida->setObjectName(QStringLiteral("IBQ_ConsultaProdutoSaida"));
+    legendas(IBQ_ConsultaProdutoSaida, {{"CD_PRODUTO", "Código"}, {"NM_PRODUTO", "Produto"}, {"SG_APRES_PRODUTO", "Apresentação"},
+                                        {"NO_LOTE", "Lote"}, {"CD_OPCAO_TABELA", "Padrão"}, {"SG_LOCAL_ARMAZENA", "Local"},
+                                        {"QT_ARMAZENA_PRO", "Qtde"}});
+
+    IBU_ProdutoSaida = atualizacao(QStringLiteral("MOV_ARMAZENA_PRO"), QStringLiteral("ID_ARMAZENA_PRO"), colunasLinha());
+    IBQ_ProdutoSaida = cadastro(this, transacao, "IBQ_ProdutoSaida",
+                                QStringLiteral("select * from mov_armazena_pro where id_armazena = :idArmazana"), IBU_ProdutoSaida);
+    legendasLinha(IBQ_ProdutoSaida);
+    // An exit has no default standard: a line without one is refused by the required check.
+    IBQ_ProdutoSaida->beforePost = [this](DataSet& d) { RegrasLinhaMovimento(d, iidArmazenaSaida, -1); };
+    CamposListaSaida();
 }
 
 void TdmPadrao::CamposListaEntrada()
@@ -256,6 +281,25 @@ void TdmPadrao::CamposListaEntrada()
             .setDisplayLabel(QStringLiteral("Fornecedor"));
     }
     camposListaLinha(IBQ_ProdutoEntrada);
+}
+
+void TdmPadrao::CamposListaSaida()
+{
+    if (!dmLookUp)
+        return;
+    DataSet* c = IBQ_LancamentoSaida;
+    if (!c->findField(QStringLiteral("lkMotivo"))) {
+        c->addLookupField(QStringLiteral("lkMotivo"), QStringLiteral("ID_MOTIVO"), dmLookUp->IBQ_MotivoMovimentoSaida,
+                          QStringLiteral("ID_MOTIVO_MOV"), QStringLiteral("DS_MOTIVO_MOV"))
+            .setDisplayLabel(QStringLiteral("Motivo"));
+        c->addLookupField(QStringLiteral("lkFornecedor"), QStringLiteral("ID_CLI_FOR"), dmLookUp->IBQ_ClienteFornecedor,
+                          QStringLiteral("ID_PESSOA"), QStringLiteral("NM_PESQUISA"))
+            .setDisplayLabel(QStringLiteral("Cliente"));
+        c->addLookupField(QStringLiteral("lkRepresentante"), QStringLiteral("ID_VENDEDOR"), dmLookUp->IBQ_Representante,
+                          QStringLiteral("ID_PESSOA"), QStringLiteral("NM_PESQUISA"))
+            .setDisplayLabel(QStringLiteral("Representante"));
+    }
+    camposListaLinha(IBQ_ProdutoSaida);
 }
 
 void TdmPadrao::NovoCabecalhoMovimento(DataSet& cabecalho)

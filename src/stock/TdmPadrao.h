@@ -53,6 +53,16 @@ public:
     // presentation, location, quality), once the lookup lists exist.
     void CamposListaEntrada();
 
+    // Exit documents, as the entries (the lines' parameter is idArmazana).
+    platform::data::DataSet* IBQ_LancamentoSaida;
+    platform::data::UpdateSql IBU_LancamentoSaida;
+    platform::data::DataSet* IBQ_ConsultaProdutoSaida;
+    platform::data::DataSet* IBQ_ProdutoSaida;
+    platform::data::UpdateSql IBU_ProdutoSaida;
+    std::int64_t iidArmazenaSaida = 0;
+    // The exits' lookup fields (reason from the exit reasons, customer, representative, lines).
+    void CamposListaSaida();
+
     // A new document header: today, and the next header identity as its number.
     void NovoCabecalhoMovimento(platform::data::DataSet& cabecalho);
     // What every movement line must hold before it is saved: a new line belongs to

@@ -1,6 +1,6 @@
 // The entry documents driven as a clerk would: the header screen, its line screen,
 // the balances while typing and the negative-balance list after closing.
-#include "support/JanelaDeTeste.h"
+#include "DocumentosDeTeste.h"
 
 #include "common/Relogio.h"
 #include "movements/TfrmLancamentoMovimento.h"
@@ -29,48 +29,17 @@ using platform::db::Value;
 using platform::widgets::RecordingMessages;
 using Answer = platform::widgets::Messages::Answer;
 
-class TestEntradas : public QObject, public JanelaDeTeste {
+class TestEntradas : public QObject, public DocumentosDeTeste {
     Q_OBJECT
 
-    QStringList avisos;      // what the warning window showed
     int listasNegativas = 0; // times the negative-balance list was shown
     QStringList negativos;   // the product codes it listed the last time
 
-    qint64 conta(const QString& sql) { return fx->valueElsewhere(sql).toInteger(); }
-    Value valor(const QString& sql) { return fx->valueElsewhere(sql); }
-    void outra(const QString& sql) { fx->execElsewhere(sql); }
-    template <typename T> T* ativa()
-    {
-        QCoreApplication::processEvents();
-        return w->mdi->activeSubWindow() ? qobject_cast<T*>(w->mdi->activeSubWindow()->widget()) : nullptr;
-    }
-    void fechaTelas()
-    {
-        for (QMdiSubWindow* sub : w->mdi->subWindowList())
-            sub->close();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    // The toolbar's Save, as the button runs it (a refusal ends in its message).
-    void salva() { w->Executa([this] { w->bttSalvarClick(); }); }
-    // Closes one screen as its window's close box would.
-    void fechaTela(QWidget* tela)
-    {
-        qobject_cast<QMdiSubWindow*>(tela->parentWidget())->close();
-        QCoreApplication::processEvents();
-    }
     TfrmLancamentoEntrada* abreEntradas()
     {
         w->ExecutaMenu("LanamentodeEntradas1Click");
         auto* f = ativa<TfrmLancamentoEntrada>();
         return f;
-    }
-    // The entry header of that id on the header screen (through Show all).
-    void vaiPara(TfrmLancamentoEntrada* f, int id)
-    {
-        w->bttMostrarTodosClick();
-        QVERIFY(f->dsPadrao->dataSet()->locate("ID_ARMAZENA", {Value(id)}));
-        QCoreApplication::processEvents();
     }
     // A saved header typed through the screen; its id.
     std::int64_t novoCabecalho(TfrmLancamentoEntrada* f, const QString& serie)
@@ -88,31 +57,10 @@ class TestEntradas : public QObject, public JanelaDeTeste {
             return -1;
         return ds->fieldByName("ID_ARMAZENA").asInteger();
     }
-    // A line typed on the active line screen; the save's outcome is left to the caller.
-    void digitaLinha(TfrmProdutoEntrada* l, int produto, const QString& qtde, const QString& lote)
-    {
-        w->bttIncluirClick();
-        l->lkCodigoProduto->setKeyValue(produto);
-        l->lkApresentacao->setKeyValue(1);
-        l->lkLocal->setKeyValue(1);
-        l->edtQtde->setFocus();
-        l->edtQtde->selectAll();
-        QTest::keyClicks(l->edtQtde, qtde);
-        l->edtLote->setFocus();
-        QTest::keyClicks(l->edtLote, lote);
-        l->edtQtde->setFocus(); // leaving the lot
-        QCoreApplication::processEvents();
-    }
-
 private slots:
     void initTestCase()
     {
-        montaJanela(QSize(1200, 800));
-        TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) {
-            f.show();
-            avisos << f.mmErro->toPlainText();
-            f.close();
-        };
+        montaDocumentos();
         TfrmListaProdutoEstoqueNegativo::executa = [this](TfrmListaProdutoEstoqueNegativo& l) {
             ++listasNegativas;
             negativos.clear();
@@ -123,15 +71,6 @@ private slots:
             QCOMPARE(l.grdProdutos->model()->headerData(6, Qt::Horizontal).toString(), QString("Estoque"));
             l.btnFechar->click();
         };
-        outra("insert into CAD_PESSOA (ID_PESSOA, CD_PESSOA, NM_PESSOA, NM_PESQUISA, CT_FORNECEDOR) values (1, '1', 'Ana Souza', 'ANA SOUZA', 'S')");
-        outra("insert into CAD_PRODUTO (ID_PRODUTO, CD_PRODUTO, NM_PRODUTO) values (1, 'P1', 'Parafuso')");
-        outra("insert into CAD_PRODUTO (ID_PRODUTO, CD_PRODUTO, NM_PRODUTO) values (2, 'P2', 'Porca')");
-        outra("insert into TAB_APRES_PRODUTO (ID_APRES_PRODUTO, SG_APRES_PRODUTO, DS_APRES_PRODUTO) values (1, 'UN', 'Unidade')");
-        outra("insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (1, 'Compra', 'E')");
-        outra("insert into TAB_MOTIVO_MOV (ID_MOTIVO_MOV, DS_MOTIVO_MOV, TP_MOV) values (2, 'Venda', 'S')");
-        outra("insert into TAB_LOCAL_ARMAZENA (ID_LOCAL_ARMAZENA, SG_LOCAL_ARMAZENA, DS_LOCAL_ARMAZENA, ID_TP_ESTOQUE, ID_RESPONSAVEL)"
-              " values (1, 'L1', 'Local 1', 1, 1)");
-        outra("insert into TAB_OPCAO_TABELA (ID_OPCAO_TABELA, ID_TABELA, CD_OPCAO_TABELA, DS_OPCAO_TABELA) values (510, 51, 'A', 'Primeira')");
         // A header of an exit (never listed here) with a high identity and a low number.
         outra("insert into MOV_ARMAZENA (ID_ARMAZENA, TP_DOCUMENTO, NO_DOCUMENTO, ID_MOTIVO, DT_MOVIMENTO, ID_CLI_FOR)"
               " values (40, 'NF', 3, 2, '01.12.2026', 1)");
@@ -144,9 +83,8 @@ private slots:
     void cleanup() { fechaTelas(); }
     void cleanupTestCase()
     {
-        TfrmClassePrincipal::mostraAviso = nullptr;
         TfrmListaProdutoEstoqueNegativo::executa = nullptr;
-        desmontaJanela();
+        desmontaDocumentos();
     }
 
     // A new header proposes the highest identity + 1 (not its series' next number);
@@ -450,6 +388,16 @@ private slots:
         QCOMPARE(listasNegativas, 1);
         QCOMPARE(negativos, QStringList{"P2"});
         outra("delete from MOV_ARMAZENA_PRO where ID_ARMAZENA_PRO = 900");
+    }
+
+    // A button the user's group has no right to stays off, whatever the header rule says.
+    void semDireitoOBotaoFicaDesligado()
+    {
+        retiraDireito("frmLancamentoEntrada", "btnExcluirProduto");
+        auto* f = abreEntradas();
+        vaiPara(f, 41); // a header with lines
+        QVERIFY(f->btnAlterarProduto->isEnabled());
+        QVERIFY(!f->btnExcluirProduto->isEnabled());
     }
 };
 
