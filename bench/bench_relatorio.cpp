@@ -93,15 +93,7 @@ struct Fixture {
             // Index selectivity as a maintained database has it (a restore or a statistics run):
             // the schema creates its indexes on empty tables, and with their selectivity still
             // unknown Firebird joins every header of the year through the product index.
-            Transaction tr(*db);
-            Query indices(tr, "select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0");
-            indices.open();
-            QStringList nomes;
-            while (indices.next())
-                nomes << indices.value(0).toString();
-            for (const QString& nome : nomes)
-                Query(tr, QStringLiteral("set statistics index ") + nome).execute();
-            tr.commit();
+            schema::refreshStatistics(*db);
         }
         geral = std::make_unique<Transaction>(*db);
         DefineTransacaoGeral(geral.get());

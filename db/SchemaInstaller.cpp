@@ -87,6 +87,21 @@ void juntaSaldosRepetidos(Transaction& tr)
 
 } // namespace
 
+void refreshStatistics(Database& db)
+{
+    Transaction tr(db);
+    QStringList nomes;
+    {
+        Query indices(tr, QStringLiteral("select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"));
+        indices.open();
+        while (indices.next())
+            nomes << indices.value(0).toString();
+    }
+    for (const QString& nome : nomes)
+        Query(tr, QStringLiteral("set statistics index \"%1\"").arg(nome)).execute();
+    tr.commit();
+}
+
 bool upgrade(Database& db)
 {
     Transaction tr(db);

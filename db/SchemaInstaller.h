@@ -21,6 +21,13 @@ void install(platform::db::Database& db);
 // anything was changed. Throws DatabaseError.
 bool upgrade(platform::db::Database& db);
 
+// Recomputes the selectivity of every index of the program's tables. Firebird
+// computes it when an index is created (on empty tables, for a new database)
+// and never again by itself; without it the optimizer takes bad plans on a
+// database that has since been filled. Run after a bulk fill and by the
+// upgrade tool. Throws DatabaseError.
+void refreshStatistics(platform::db::Database& db);
+
 // Creates the database file and installs the schema and seed in it.
 // Throws DatabaseError; a failed install leaves no file behind.
 void createDatabase(const QString& name, const platform::db::Database::Options& options = {});

@@ -60,6 +60,29 @@ class TestAtualizaBanco : public QObject {
     }
 
 private slots:
+    // A filled database gets the selectivity of its indexes measured: the primary key of
+    // a table of 200 rows selects one in 200 (it was 0, measured on the empty table).
+    void statisticsFollowTheFilledTables()
+    {
+        TestDatabase fx;
+        auto selectividade = [&fx] {
+            Transaction t(fx.db());
+            Query q(t, "select i.rdb$statistics from rdb$relation_constraints c join rdb$indices i on i.rdb$index_name = c.rdb$index_name"
+                       " where c.rdb$relation_name = 'CAD_PRODUTO' and c.rdb$constraint_type = 'PRIMARY KEY'");
+            q.open();
+            return q.next() ? q.value(0).real() : -1.0;
+        };
+        {
+            Transaction t(fx.db());
+            for (int i = 1; i <= 200; ++i)
+                Query::exec(t, QString("insert into CAD_PRODUTO (ID_PRODUTO, CD_PRODUTO, NM_PRODUTO) values (%1, 'C%1', 'Produto %1')").arg(i));
+            t.commit();
+        }
+        QCOMPARE(selectividade(), 0.0);
+        schema::refreshStatistics(fx.db());
+        QVERIFY(qAbs(selectividade() - 1.0 / 200) < 1e-6);
+    }
+
     void aCurrentDatabaseIsLeftAlone()
     {
         TestDatabase fx;

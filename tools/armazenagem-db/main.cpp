@@ -51,7 +51,8 @@ int upgrade(const QStringList& args)
     platform::db::Database db(args[0]);
     db.open();
     const bool changed = schema::upgrade(db);
-    std::printf("%s\n", changed ? "Upgraded." : "Already up to date.");
+    schema::refreshStatistics(db);
+    std::printf("%s Index statistics refreshed.\n", changed ? "Upgraded." : "Already up to date.");
     return 0;
 }
 
@@ -84,6 +85,7 @@ int create(const QStringList& args)
         db.open();
         try {
             const demo::Summary s = demo::fill(db, {products});
+            schema::refreshStatistics(db);
             std::printf("Demo data in %.1f s: %d products, %d persons, %d locations, %d entry and %d exit documents,"
                         " %d movement lines, %d orders, %d users\n",
                         timer.elapsed() / 1000.0, s.products, s.persons, s.locations, s.entryDocuments,
