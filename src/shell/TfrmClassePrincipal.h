@@ -199,7 +199,7 @@ public:
                       const QString& orderBy = {}) override;
     // Runs the menu entry whose handler is named `comando` ("MotivosdeMovimento1Click");
     // false when there is no such entry.
-    bool ExecutaMenu(const QString& comando);
+    bool ExecutaMenu(const QString& comando) override;
     // The menu (by its caption, "Tabelas") or null when it has no entry yet.
     QMenu* Menu(const QString& titulo) const;
 
