@@ -391,6 +391,58 @@ private slots:
         QVERIFY(vistos.contains("Motivo 00001") && vistos.contains("Motivo 70000"));
     }
 
+    // The routine for a screen's own sheet: the query first, the named sheet, the
+    // headings, numbers as numbers, dates as dates, totals, the completion
+    // message, the file opened; no rows: the message and no file at all.
+    void rotinaDeUmaInstancia()
+    {
+        RecordingMessages msgs;
+        DataSet consulta(w->IBTransaction, "select ID_APRES_PRODUTO, SG_APRES_PRODUTO from TAB_APRES_PRODUTO where ID_APRES_PRODUTO <= :ate order by 1");
+        consulta.setParam("ate", 0);
+        PlanilhaExcel::Instancia i;
+        i.nome = "Rotina";
+        i.extensao = ".xlsx";
+        i.nomePlanilha = "Apresentações";
+        i.titulo = "Apresentações do produto";
+        i.cabecalhos = QStringList{"Código", "Sigla", "Data"};
+        i.consulta = &consulta;
+        i.linha = [](PlanilhaExcel& p, DataSet& d) {
+            p.Numero(d.fieldByName("ID_APRES_PRODUTO").asDecimal(), "###.##0,00");
+            p.Texto(d.fieldByName("SG_APRES_PRODUTO").asString());
+            p.Data(QDate(2026, 12, 1));
+        };
+        i.totais = [](PlanilhaExcel& p) {
+            p.NovaLinha();
+            p.Vazio();
+            p.Escreve("Total");
+            p.FimLinha();
+        };
+        i.mensagemSemDados = "Nenhuma apresentação.";
+        i.mensagemConclusao = "A planilha foi gerada na pasta: " + PlanilhaExcel::PastaExcel() + QDir::separator();
+        QVERIFY(!PlanilhaExcel::Gera(i));
+        QCOMPARE(msgs.texts(), QStringList{"Nenhuma apresentação."});
+        QVERIFY(!QFileInfo::exists(pastaExcel()));
+        msgs.clear();
+        consulta.close();
+        consulta.setParam("ate", 2);
+        shellAbre = false;
+        QVERIFY(PlanilhaExcel::Gera(i));
+        // Shown once, though the shell opened nothing.
+        QCOMPARE(msgs.texts(), QStringList{i.mensagemConclusao});
+        QCOMPARE(abertos, QStringList{QDir::toNativeSeparators(pastaExcel() + "/Rotina.xlsx")});
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("python3", {"/usr/bin"}),
+                {"-c", "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                       "print(ws.title)\nfor r in ws.iter_rows():\n    print('|'.join('%s:%s:%s' % (c.value, c.data_type, c.font.b) for c in r))",
+                 pastaExcel() + "/Rotina.xlsx"});
+        QVERIFY(p.waitForFinished(60000));
+        const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
+        QCOMPARE(linhas, (QStringList{"Apresentações", "Código:s:True|Sigla:s:True|Data:s:True",
+                                      "1:n:False|007:s:False|2026-12-01 00:00:00:d:False",
+                                      "2:n:False|CX:s:False|2026-12-01 00:00:00:d:False",
+                                      "None:n:False|Total:s:False|None:n:False"}));
+    }
+
     // The entry line screen: its statement has the :idArmazena parameter. The
     // quantity (NUMERIC) carries the quantity mask in Brazilian notation.
     void telaComParametros()
