@@ -185,7 +185,20 @@ int main(int argc, char** argv)
 
     std::vector<double> exporta, bare;
     const QString arquivoDireto = dir.filePath("direto.xls");
+    std::vector<double> razoes;
+    // The two alternate which goes first, so that neither always meets a warm cache or a busy machine.
+    const auto rodaDireto = [&] {
+        QElapsedTimer t;
+        t.start();
+        direto(tr, tipos, pessoas, arquivoDireto, linhas);
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
+        tr.commit();
+        tipos.open();
+        pessoas.open();
+    };
     for (int r = 0; r < Rodadas; ++r) {
+        if (r % 2)
+            rodaDireto();
         {
             // The register screen as it stands when the button is pressed: its dataset open, its grid.
             QWidget form;
@@ -214,21 +227,17 @@ int main(int argc, char** argv)
         tr.commit();
         tipos.open();
         pessoas.open();
-
-        QElapsedTimer t;
-        t.start();
-        direto(tr, tipos, pessoas, arquivoDireto, linhas);
-        bare.push_back(double(t.nsecsElapsed()) / 1e6);
-        tr.commit();
-        tipos.open();
-        pessoas.open();
+        if (r % 2 == 0)
+            rodaDireto();
+        razoes.push_back(exporta.back() / bare.back());
         if (qEnvironmentVariableIsSet("BENCH_ETAPAS"))
             std::printf("  export %.1f, bare %.1f ms\n", exporta.back(), bare.back());
     }
     const double me = mediana(exporta), mb = mediana(bare);
     std::printf("rows %d, median of %d runs\n", linhas, Rodadas);
     std::printf("export dialog (Gerar Arquivo)              %9.1f ms\n", me);
-    std::printf("bare dataset + cells through the library  %9.1f ms   export/bare %.3f\n", mb, me / mb);
+    std::printf("bare dataset + cells through the library  %9.1f ms   export/bare %.3f (median of the rounds' ratios %.3f)\n", mb,
+                me / mb, mediana(razoes));
     std::printf("files: %lld and %lld bytes\n", qint64(QFileInfo(PlanilhaExcel::PastaExcel() + "/Locais.xls").size()),
                 qint64(QFileInfo(arquivoDireto).size()));
     return 0;
