@@ -84,6 +84,8 @@ public:
     // The filter and sort dialogs on the active screen's dataset, shown modally.
     void bttPesquisaClick();
     void bttOrdenaClick();
+    // The spreadsheet export of the active screen's table grid, shown modally.
+    void bttExcelClick();
     void bttPrimeiroClick();
     void bttAnteriorClick();
     void bttSeguinteClick();
