@@ -239,6 +239,7 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
             d.fieldByName(QStringLiteral("ID_PADRAO_QUALIDADE")).setValue(-9);
     };
     CamposListaEntrada();
+    CriaConsultasEstoque();
 }
 
 void TdmPadrao::CamposListaEntrada()

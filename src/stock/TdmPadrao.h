@@ -53,6 +53,17 @@ public:
     // presentation, location, quality), once the lookup lists exist.
     void CamposListaEntrada();
 
+    // The current stock query: balance rows with product, presentation, quality and
+    // location (read only), and the statement its quick search starts from.
+    platform::data::DataSet* IBQ_ConsultaEstoque;
+    static QString SqlConsultaEstoque();
+    // The movement query: movement lines with their header (read only), its statement
+    // and its ordering; the lookup fields once the lookup lists exist.
+    platform::data::DataSet* IBQ_ConsultaMovimentoEstoque;
+    static QString SqlConsultaMovimentoEstoque();
+    static QString OrdemConsultaMovimentoEstoque();
+    void CamposConsultaMovimento();
+
     // A new document header: today, and the next header identity as its number.
     void NovoCabecalhoMovimento(platform::data::DataSet& cabecalho);
     // What every movement line must hold before it is saved: a new line belongs to
@@ -69,6 +80,7 @@ signals:
     void LegendasAlteradas();
 
 private:
+    void CriaConsultasEstoque();
     platform::db::Transaction& transacao_;
 };
 
