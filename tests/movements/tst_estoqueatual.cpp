@@ -469,6 +469,28 @@ private slots:
         QCOMPARE(conta("select count(*) from MOV_ARMAZENA_PRO"), qint64(18));
     }
 
+    // Another workstation is saving a line (its balance row moved, not committed): the
+    // rebuild waits for it, then gives up with the lock conflict; nothing changed.
+    void yOutraEstacaoSalvando()
+    {
+        const QString antes = tabelaSaldos();
+        auto outraEstacao = fx->attachAgain();
+        platform::db::Transaction tr(*outraEstacao);
+        platform::db::Query::exec(tr, "insert into MOV_ARMAZENA_PRO (ID_ARMAZENA_PRO, ID_ARMAZENA, ID_PRODUTO, ID_APRES_PRODUTO,"
+                                      " ID_LOCAL_ARMAZENA, QT_ARMAZENA_PRO, VL_FATOR_MOV, NO_LOTE, ID_PADRAO_QUALIDADE)"
+                                      " values (800, 1, 5, 1, 1, 1, 1, null, 510)");
+        auto* f = abreRecalculo();
+        QVERIFY(f);
+        RecordingMessages msgs;
+        msgs.answer(Answer::Yes);
+        w->Executa([f] { f->btnConfirmarClick(); });
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.front().contains("lock conflict"), qPrintable(avisos.front()));
+        QCOMPARE(msgs.count(), 1); // the question only
+        tr.rollback();
+        QCOMPARE(tabelaSaldos(), antes);
+    }
+
     // A failure half way (the database refuses one product's balance): the balances stay
     // exactly as they were, the error reaches the warning window, nothing says success.
     // Runs last: the refusing trigger stays.

@@ -5,6 +5,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
+#include "movements/TfrmConsultaEstoqueAtual.h"
+#include "movements/TfrmConsultaMovimentoEstoque.h"
+#include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -45,6 +48,9 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
         {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
+        {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
+        {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
+        {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
     };
     return telas;
 }
