@@ -399,6 +399,21 @@ private slots:
         outra("update MOV_EST_ARMAZENA set QT_EST_ARMAZENA = QT_EST_ARMAZENA - 100 where ID_PRODUTO = 1");
     }
 
+    // A record request (the transfer screen's "cp1.id_produto,'<id>'") opens the list on that
+    // product, and the total follows it.
+    void pedidoDeRegistro()
+    {
+        RecordingMessages msgs;
+        w->ProcuraRegistro() = "cp1.id_produto,'7'";
+        auto* f = abreEstoque();
+        QVERIFY(f);
+        DataSet* ds = f->dsPadrao->dataSet();
+        QVERIFY2(ds->sql().contains("where 0=0 and  0=0  and cp1.id_produto = '7'"), qPrintable(ds->sql()));
+        QCOMPARE(ds->recordCount(), 1);
+        QCOMPARE(ds->fieldByName("CD_PRODUTO").asString(), QString("P07"));
+        QCOMPARE(f->edtQtdeTotal->text(), QString("5"));
+    }
+
     // ------------------------------------------------------------------ movement query
 
     void pesquisaMovimentos_data()
