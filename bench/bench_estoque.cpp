@@ -193,6 +193,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int linhas = argc > 1 ? std::atoi(argv[1]) : 500000;
     const int Rodadas = qEnvironmentVariableIsSet("BENCH_RODADAS") ? qEnvironmentVariableIntValue("BENCH_RODADAS") : 3;
 
@@ -232,8 +233,10 @@ int main(int argc, char** argv)
         t.restart();
         recalculo->btnConfirmarClick();
         tela.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (msgs.last().text != QLatin1String("Processamento concluído com sucesso."))
+        if (msgs.last().text != QStringLiteral("Processamento concluído com sucesso.")) {
+            std::fprintf(stderr, "the recalculation ended with: %s\n", qPrintable(msgs.last().text));
             return 1;
+        }
         t.restart();
         {
             Transaction tr(w.IBVeltra);
@@ -306,8 +309,10 @@ int main(int argc, char** argv)
         {
             DataSet d(w.IBTransaction, sql);
             d.open();
-            if (d.recordCount() != linhas)
+            if (d.recordCount() != linhas) {
+                std::fprintf(stderr, "the bare dataset has %d rows\n", d.recordCount());
                 return 1;
+            }
             bare.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         w.IBTransaction.commit();
