@@ -222,8 +222,11 @@ int main(int argc, char** argv)
     w.show();
     QCoreApplication::processEvents();
     RecordingMessages msgs;
+    // BENCH_PARTES picks the parts: r recalculation, c stock query moves, m movement query.
+    const QString partes = qEnvironmentVariableIsSet("BENCH_PARTES") ? qEnvironmentVariable("BENCH_PARTES") : QStringLiteral("rcm");
 
     // --- recalculation
+    if (partes.contains(QLatin1Char('r'))) {
     std::vector<double> tela, nu;
     int saldos = 0;
     w.ExecutaMenu("RecalcularEstoqueAtual1Click");
@@ -251,8 +254,10 @@ int main(int argc, char** argv)
     std::printf("groups %d, median of %d runs\n", saldos, Rodadas);
     std::printf("recalculation screen                 %9.1f ms\n", mediana(tela));
     std::printf("grouping + prepared inserts          %9.1f ms   screen/bare %.3f\n", mediana(nu), mediana(tela) / mediana(nu));
+    }
 
     // --- stock query: 1,000 moves with and without the summary
+    if (partes.contains(QLatin1Char('c'))) {
     w.ExecutaMenu("ConsultaEstoqueAtual1Click");
     auto* estoque = qobject_cast<TfrmConsultaEstoqueAtual*>(w.mdi->activeSubWindow()->widget());
     estoque->btnPesquisarClick();
@@ -282,8 +287,10 @@ int main(int argc, char** argv)
     std::printf("1,000 moves, summary switched off    %9.1f ms   on/off %.3f\n", mediana(sem), mediana(com) / mediana(sem));
     w.mdi->activeSubWindow()->close();
     QCoreApplication::processEvents();
+    }
 
     // --- movement query: Pesquisar to the first painted page
+    if (partes.contains(QLatin1Char('m'))) {
     std::vector<double> consulta, bare;
     for (int r = 0; r < Rodadas; ++r) {
         w.ExecutaMenu("ConsultaMovimentosEstoque1Click");
@@ -319,6 +326,7 @@ int main(int argc, char** argv)
     }
     std::printf("movement query, Pesquisar to paint   %9.1f ms\n", mediana(consulta));
     std::printf("bare dataset, same statement         %9.1f ms   screen/bare %.3f\n", mediana(bare), mediana(consulta) / mediana(bare));
+    }
     dmPadrao = nullptr;
     dmLookUp = nullptr;
     DefineSessao(nullptr);

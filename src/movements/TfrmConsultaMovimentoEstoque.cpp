@@ -303,11 +303,14 @@ void TfrmConsultaMovimentoEstoque::CalculaResumo(const QString& condicao, bool v
     Decimal entradas, saidas;
     if (!vazia) {
         // Entries and exits in one pass over the lines; a kind with no line sums to zero.
+        // Every line has its header and its product (foreign keys) and the location is an
+        // outer join, so without a condition the lines alone give the same sums.
         DataSet consulta;
         AbreConsulta(consulta, QStringLiteral(" select sum(case when map.vl_fator_mov = 1 then map.qt_armazena_pro end) as qt_entradas,"
                                               " sum(case when map.vl_fator_mov = -1 then map.qt_armazena_pro end) as qt_saidas")
-                                   + QString::fromLatin1(Juncoes) + QStringLiteral(" where 0=0")
-                                   + (condicao.isEmpty() ? QString() : QStringLiteral(" and (") + condicao + QLatin1Char(')')));
+                                   + (condicao.isEmpty() ? QStringLiteral(" from mov_armazena_pro map")
+                                                         : QString::fromLatin1(Juncoes) + QStringLiteral(" where 0=0 and (") + condicao
+                                                               + QLatin1Char(')')));
         if (!consulta.isEmpty()) {
             if (!consulta.field(0).isNull())
                 entradas = consulta.field(0).asDecimal();
