@@ -1,8 +1,11 @@
 #include "shell/MenuPrincipal.h"
 
+#include "movements/TfrmConsultaEstoqueAtual.h"
+#include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmLancamentoSaida.h"
 #include "movements/TfrmTransferenciaEstoque.h"
+#include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -66,9 +69,20 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("TfrmTransferenciaEstoque"), QStringLiteral("frmTransferenciaEstoque"), cria<TfrmTransferenciaEstoque>(), {}, {},
          {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Consultar Movimentos de Estoque"), QStringLiteral("ConsultaMovimentosEstoque1Click"),
+         QStringLiteral("TfrmConsultaMovimentoEstoque"), QStringLiteral("frmConsultaMovimentoEstoque"), cria<TfrmConsultaMovimentoEstoque>(),
+         {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),
          QStringLiteral("frmParRelHistoricoMovimento"), cria<TfrmParRelHistoricoMovimento>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Consultar Estoque Físico Atual"), QStringLiteral("ConsultaEstoqueAtual1Click"),
+         QStringLiteral("TfrmConsultaEstoqueAtual"), QStringLiteral("frmConsultaEstoqueAtual"), cria<TfrmConsultaEstoqueAtual>(), {},
+         QStringLiteral("order by cd_produto, sg_local_armazena"), {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Recalcular Estoque Físico Atual"), QStringLiteral("RecalcularEstoqueAtual1Click"),
+         QStringLiteral("TfrmRecalcularEstoqueAtual"), QStringLiteral("frmRecalcularEstoqueAtual"), cria<TfrmRecalcularEstoqueAtual>(), {}, {},
+         {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
     };
     return entradas;
 }

@@ -112,7 +112,7 @@ private slots:
         for (QAction* a : w->RxMainMenu1->actions())
             menus << a->text();
         // A menu appears once it has an entry; the others come with their screens.
-        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos"}));
+        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque"}));
         QStringList arquivo;
         for (QAction* a : w->Menu("&Arquivo")->actions())
             arquivo << a->text();
@@ -125,7 +125,11 @@ private slots:
         QStringList movimentos;
         for (QAction* a : w->Menu("Movimentos")->actions())
             movimentos << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "-", "RelatriodeHistricodpMovimento1"}));
+        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "-", "ConsultaMovimentosEstoque1", "-", "RelatriodeHistricodpMovimento1"}));
+        QStringList estoque;
+        for (QAction* a : w->Menu("Estoque")->actions())
+            estoque << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

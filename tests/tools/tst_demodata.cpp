@@ -8,6 +8,9 @@
 #include "movements/TfrmLancamentoSaida.h"
 #include "movements/TfrmProdutoMovimento.h"
 #include "movements/TfrmTransferenciaEstoque.h"
+#include "movements/TfrmConsultaEstoqueAtual.h"
+#include "movements/TfrmConsultaMovimentoEstoque.h"
+#include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -53,6 +56,9 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmProdutoSaida", true, [] { return new TfrmProdutoSaida(); }},
         {"frmTransferenciaEstoque", false, [] { return new TfrmTransferenciaEstoque(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
+        {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
+        {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
+        {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
     };
     return telas;
 }

@@ -2592,6 +2592,13 @@ const std::vector<Screen>& screens()
         {u("frmParRelHistoricoMovimento"), u("Relatório de Histórico do Movimento"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmConsultaMovimentoEstoque"), u("Consultar Movimentos de Estoque"), true,
+         {{u("btnPesquisar"), u("QPushButton"), u("Pesquisar")}}},
+        {u("frmConsultaEstoqueAtual"), u("Consultar Estoque Físico Atual"), true,
+         {{u("btnPesquisar"), u("QPushButton"), u("Pesquisar")}}},
+        {u("frmRecalcularEstoqueAtual"), u("Recalcular Estoque Físico Atual"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Processar")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
