@@ -3,6 +3,7 @@
 #include "DocumentosDeTeste.h"
 
 #include "common/Relogio.h"
+#include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmTransferenciaEstoque.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Messages.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 using platform::data::DataSet;
 using platform::db::Decimal;
@@ -233,6 +235,25 @@ private slots:
         gera(f);
         QCOMPARE(msgs.texts(), QStringList{"Transferência executada com sucesso."});
         QCOMPARE(conta("select count(*) from MOV_ARMAZENA where TP_DOCUMENTO = 'FL'"), qint64(2));
+    }
+
+    // "Consultar o estoque do produto" opens the stock query on that product's balances.
+    void consultarEstoqueDoProduto()
+    {
+        saldo(2, "K", 510, "7");
+        RecordingMessages msgs;
+        auto* f = abre();
+        f->lkProduto->setKeyValue(2);
+        QCOMPARE(f->lkCodigoProduto->displayValue(), QString("P2"));
+        f->btnConsultarEstoque->click();
+        auto* c = ativa<TfrmConsultaEstoqueAtual>();
+        QVERIFY(c);
+        DataSet* ds = c->dsPadrao->dataSet();
+        QVERIFY(ds->recordCount() > 0);
+        for (ds->first(); !ds->eof(); ds->next())
+            QCOMPARE(ds->fieldByName("CD_PRODUTO").asString(), QString("P2"));
+        QVERIFY(w->ProcuraRegistro().isEmpty());
+        QVERIFY(avisos.isEmpty());
     }
 
     // A series with a quote is text like any other: the next number is "1".
