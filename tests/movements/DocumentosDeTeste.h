@@ -44,21 +44,6 @@ struct DocumentosDeTeste : JanelaDeTeste {
         liberaBotoes("LanamentodeEntradas1Click", "frmLancamentoEntrada");
         liberaBotoes("LanamentodeSadas1Click", "frmLancamentoSaida");
     }
-    // The screen's own buttons granted to the test's group: the registration user
-    // registers them as it opens the screen, then the group gets each of them.
-    void liberaBotoes(const char* comando, const char* form)
-    {
-        const int usuario = sessao.codusuario;
-        sessao.codusuario = -2;
-        w->ExecutaMenu(QString::fromLatin1(comando));
-        fechaTelas();
-        sessao.codusuario = usuario;
-        outra(QStringLiteral("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
-                             " select -c.ID_COMPONENTE, %1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
-                             " where f.NM_FORM = '%2'")
-                  .arg(sessao.grupousuario)
-                  .arg(QLatin1String(form)));
-    }
     // Takes one button's right away from the test's group.
     void retiraDireito(const char* form, const char* botao)
     {

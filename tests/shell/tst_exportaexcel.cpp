@@ -463,6 +463,7 @@ private slots:
         outra("insert into MOV_ARMAZENA_PRO (ID_ARMAZENA_PRO, ID_ARMAZENA, ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA,"
               " QT_ARMAZENA_PRO, VL_FATOR_MOV, NO_LOTE, ID_PADRAO_QUALIDADE) values (3, 8, 1, 1, 1, 9, 1, 'C', -9)");
         w->sMascaraQuantidade = "###,##0.000";
+        liberaBotoes("LanamentodeEntradas1Click", "frmLancamentoEntrada");
         w->ExecutaMenu("LanamentodeEntradas1Click");
         auto* f = ativa<TfrmLancamentoEntrada>();
         QVERIFY(f);

@@ -8,6 +8,9 @@
 #include "stock/TdmLookUp.h"
 #include "stock/TdmPadrao.h"
 
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +51,24 @@ struct JanelaDeTeste {
         w->resize(tamanho);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    // A screen's own buttons granted to the test's group: the registration user
+    // registers them as it opens the screen (which is closed again), then the group
+    // gets each of them.
+    void liberaBotoes(const QString& comando, const QString& form)
+    {
+        const int usuario = sessao.codusuario;
+        sessao.codusuario = -2;
+        w->ExecutaMenu(comando);
+        for (QMdiSubWindow* sub : w->mdi->subWindowList())
+            sub->close();
+        QCoreApplication::processEvents();
+        sessao.codusuario = usuario;
+        fx->execElsewhere(QStringLiteral("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+                                         " select -c.ID_COMPONENTE, %1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f"
+                                         " on f.ID_FORM = c.ID_FORM where f.NM_FORM = '%2'")
+                              .arg(sessao.grupousuario)
+                              .arg(form));
     }
     void fechaJanela()
     {
