@@ -3,6 +3,10 @@
 #include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmLancamentoSaida.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "reports/TfrmParRelImportacao.h"
+#include "reports/TfrmParRelMovimentoEstoque.h"
+#include "reports/TfrmParRelPedidosNaoRemetidos.h"
+#include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -65,6 +69,17 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),
          QStringLiteral("frmParRelHistoricoMovimento"), cria<TfrmParRelHistoricoMovimento>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Movimentos de Estoque"),
+         QStringLiteral("RelatriodeMovimentosdeEstoque1Click"), QStringLiteral("TfrmParRelMovimentoEstoque"),
+         QStringLiteral("frmParRelMovimentoEstoque"), cria<TfrmParRelMovimentoEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Pedidos Não Remetidos"),
+         QStringLiteral("RelatriodePedidosNoRemetidos1Click"), QStringLiteral("TfrmParRelPedidosNaoRemetidos"),
+         QStringLiteral("frmParRelPedidosNaoRemetidos"), cria<TfrmParRelPedidosNaoRemetidos>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Produtos Não Remetidos"),
+         QStringLiteral("RelatriodeProdutosNoRemetidos1Click"), QStringLiteral("TfrmParRelProdutosNaoRemetidos"),
+         QStringLiteral("frmParRelProdutosNaoRemetidos"), cria<TfrmParRelProdutosNaoRemetidos>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Importação"), QStringLiteral("RelatriodeImportao1Click"),
+         QStringLiteral("TfrmParRelImportacao"), QStringLiteral("frmParRelImportacao"), cria<TfrmParRelImportacao>(), {}, {}, {}, {}},
     };
     return entradas;
 }

@@ -6,6 +6,10 @@
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "reports/TfrmParRelImportacao.h"
+#include "reports/TfrmParRelMovimentoEstoque.h"
+#include "reports/TfrmParRelPedidosNaoRemetidos.h"
+#include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -45,6 +49,10 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
         {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
+        {"frmParRelMovimentoEstoque", false, [] { return new TfrmParRelMovimentoEstoque(); }},
+        {"frmParRelPedidosNaoRemetidos", false, [] { return new TfrmParRelPedidosNaoRemetidos(); }},
+        {"frmParRelProdutosNaoRemetidos", false, [] { return new TfrmParRelProdutosNaoRemetidos(); }},
+        {"frmParRelImportacao", false, [] { return new TfrmParRelImportacao(); }},
     };
     return telas;
 }

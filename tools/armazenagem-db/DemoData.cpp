@@ -2570,6 +2570,18 @@ const std::vector<Screen>& screens()
         {u("frmParRelHistoricoMovimento"), u("Relatório de Histórico do Movimento"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelMovimentoEstoque"), u("Relatório de Movimentos do Estoque"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelPedidosNaoRemetidos"), u("Relatório de Pedidos não Remetidos"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelProdutosNaoRemetidos"), u("Relatório de Produtos não Remetidos"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelImportacao"), u("Relatório de Importação"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
