@@ -2,6 +2,9 @@
 
 #include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmLancamentoSaida.h"
+#include "reports/TfrmParRelConsignacaoPorProduto.h"
+#include "reports/TfrmParRelConsignacaoPorResponsavel.h"
+#include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelImportacao.h"
 #include "reports/TfrmParRelMovimentoEstoque.h"
@@ -80,6 +83,16 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("frmParRelProdutosNaoRemetidos"), cria<TfrmParRelProdutosNaoRemetidos>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Importação"), QStringLiteral("RelatriodeImportao1Click"),
          QStringLiteral("TfrmParRelImportacao"), QStringLiteral("frmParRelImportacao"), cria<TfrmParRelImportacao>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Declaração de Produtos em Poder de Terceiros"),
+         QStringLiteral("DeclaraodeProdutosemPoderdeTerceiros1Click"), QStringLiteral("TfrmParRelDeclaracaoProdutosPoderTerceiros"),
+         QStringLiteral("frmParRelDeclaracaoProdutosPoderTerceiros"), cria<TfrmParRelDeclaracaoProdutosPoderTerceiros>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Responsável"),
+         QStringLiteral("RelatriodeConsignaopoResponsvel1Click"), QStringLiteral("TfrmParRelConsignacaoPorResponsavel"),
+         QStringLiteral("frmParRelConsignacaoPorResponsavel"), cria<TfrmParRelConsignacaoPorResponsavel>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
+         QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
+         QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
     };
     return entradas;
 }

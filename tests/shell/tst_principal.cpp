@@ -112,7 +112,7 @@ private slots:
         for (QAction* a : w->RxMainMenu1->actions())
             menus << a->text();
         // A menu appears once it has an entry; the others come with their screens.
-        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos"}));
+        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque"}));
         QStringList arquivo;
         for (QAction* a : w->Menu("&Arquivo")->actions())
             arquivo << a->text();
@@ -128,6 +128,11 @@ private slots:
         QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "-", "RelatriodeHistricodpMovimento1",
                                            "RelatriodeMovimentosdeEstoque1", "RelatriodePedidosNoRemetidos1",
                                            "RelatriodeProdutosNoRemetidos1", "RelatriodeImportao1"}));
+        QStringList estoque;
+        for (QAction* a : w->Menu("Estoque")->actions())
+            estoque << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(estoque, QStringList({"-", "DeclaraodeProdutosemPoderdeTerceiros1", "RelatriodeConsignaopoResponsvel1",
+                                       "RelatriodeConsignaoporProduto1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

@@ -5,6 +5,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
+#include "reports/TfrmParRelConsignacaoPorProduto.h"
+#include "reports/TfrmParRelConsignacaoPorResponsavel.h"
+#include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelImportacao.h"
 #include "reports/TfrmParRelMovimentoEstoque.h"
@@ -53,6 +56,9 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelPedidosNaoRemetidos", false, [] { return new TfrmParRelPedidosNaoRemetidos(); }},
         {"frmParRelProdutosNaoRemetidos", false, [] { return new TfrmParRelProdutosNaoRemetidos(); }},
         {"frmParRelImportacao", false, [] { return new TfrmParRelImportacao(); }},
+        {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
+        {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
+        {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
     };
     return telas;
 }

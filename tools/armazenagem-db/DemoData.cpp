@@ -2582,6 +2582,15 @@ const std::vector<Screen>& screens()
         {u("frmParRelImportacao"), u("Relatório de Importação"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelDeclaracaoProdutosPoderTerceiros"), u("Declaração de Produtos em Poder de Terceiros"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelConsignacaoPorResponsavel"), u("Relatório de Consignação por Responsável"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelConsignacaoPorProduto"), u("Relatório de Consignação por Produto na Armazenagem"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
