@@ -504,6 +504,28 @@ private slots:
         }
     }
 
+    // A location's code with each level that is present.
+    void locationCode_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("divisao");
+        QTest::addColumn<QString>("subDivisao");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("all levels") << "A" << "01" << "02" << "A-01-02";
+        QTest::newRow("no sub-division") << "DOC" << "01" << "" << "DOC-01";
+        QTest::newRow("location only") << "TRA" << "" << "" << "TRA";
+        QTest::newRow("blank division") << "B" << "  " << "03" << "B-03";
+        QTest::newRow("padded") << "C " << " 1" << "2 " << "C-1-2";
+    }
+    void locationCode()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, divisao);
+        QFETCH(QString, subDivisao);
+        QFETCH(QString, texto);
+        QCOMPARE(TfrmRelatorioPadrao::TextoLocal(local, divisao, subDivisao), texto);
+    }
+
     // ------------------------------------------------------------ products not remitted
 
     void productsNotRemitted()
