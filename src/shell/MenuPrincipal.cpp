@@ -1,7 +1,11 @@
 #include "shell/MenuPrincipal.h"
 
+#include "movements/TfrmConsultaEstoqueAtual.h"
+#include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmLancamentoSaida.h"
+#include "movements/TfrmTransferenciaEstoque.h"
+#include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -68,6 +72,13 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Saídas"), QStringLiteral("LanamentodeSadas1Click"),
          QStringLiteral("TfrmLancamentoSaida"), QStringLiteral("frmLancamentoSaida"), cria<TfrmLancamentoSaida>(),
          QStringLiteral(" and tmm.tp_mov = 'S'"), {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Transfêrencia de Estoque"), QStringLiteral("TransfrenciadeEstoque1Click"),
+         QStringLiteral("TfrmTransferenciaEstoque"), QStringLiteral("frmTransferenciaEstoque"), cria<TfrmTransferenciaEstoque>(), {}, {},
+         {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Consultar Movimentos de Estoque"), QStringLiteral("ConsultaMovimentosEstoque1Click"),
+         QStringLiteral("TfrmConsultaMovimentoEstoque"), QStringLiteral("frmConsultaMovimentoEstoque"), cria<TfrmConsultaMovimentoEstoque>(),
+         {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),
@@ -83,6 +94,12 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("frmParRelProdutosNaoRemetidos"), cria<TfrmParRelProdutosNaoRemetidos>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Importação"), QStringLiteral("RelatriodeImportao1Click"),
          QStringLiteral("TfrmParRelImportacao"), QStringLiteral("frmParRelImportacao"), cria<TfrmParRelImportacao>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Consultar Estoque Físico Atual"), QStringLiteral("ConsultaEstoqueAtual1Click"),
+         QStringLiteral("TfrmConsultaEstoqueAtual"), QStringLiteral("frmConsultaEstoqueAtual"), cria<TfrmConsultaEstoqueAtual>(), {},
+         QStringLiteral("order by cd_produto, sg_local_armazena"), {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Recalcular Estoque Físico Atual"), QStringLiteral("RecalcularEstoqueAtual1Click"),
+         QStringLiteral("TfrmRecalcularEstoqueAtual"), QStringLiteral("frmRecalcularEstoqueAtual"), cria<TfrmRecalcularEstoqueAtual>(), {}, {},
+         {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Declaração de Produtos em Poder de Terceiros"),
          QStringLiteral("DeclaraodeProdutosemPoderdeTerceiros1Click"), QStringLiteral("TfrmParRelDeclaracaoProdutosPoderTerceiros"),

@@ -264,6 +264,7 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
     // An exit has no default standard: a line without one is refused by the required check.
     IBQ_ProdutoSaida->beforePost = [this](DataSet& d) { RegrasLinhaMovimento(d, iidArmazenaSaida, -1); };
     CamposListaSaida();
+    CriaConsultasEstoque();
 }
 
 void TdmPadrao::CamposListaEntrada()

@@ -62,6 +62,16 @@ public:
     std::int64_t iidArmazenaSaida = 0;
     // The exits' lookup fields (reason from the exit reasons, customer, representative, lines).
     void CamposListaSaida();
+    // The current stock query: balance rows with product, presentation, quality and
+    // location (read only), and the statement its quick search starts from.
+    platform::data::DataSet* IBQ_ConsultaEstoque;
+    static QString SqlConsultaEstoque();
+    // The movement query: movement lines with their header (read only), its statement
+    // and its ordering; the lookup fields once the lookup lists exist.
+    platform::data::DataSet* IBQ_ConsultaMovimentoEstoque;
+    static QString SqlConsultaMovimentoEstoque();
+    static QString OrdemConsultaMovimentoEstoque();
+    void CamposConsultaMovimento();
 
     // A new document header: today, and the next header identity as its number.
     void NovoCabecalhoMovimento(platform::data::DataSet& cabecalho);
@@ -79,6 +89,7 @@ signals:
     void LegendasAlteradas();
 
 private:
+    void CriaConsultasEstoque();
     platform::db::Transaction& transacao_;
 };
 

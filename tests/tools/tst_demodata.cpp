@@ -5,6 +5,12 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
+#include "movements/TfrmLancamentoSaida.h"
+#include "movements/TfrmProdutoMovimento.h"
+#include "movements/TfrmTransferenciaEstoque.h"
+#include "movements/TfrmConsultaEstoqueAtual.h"
+#include "movements/TfrmConsultaMovimentoEstoque.h"
+#include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -51,6 +57,11 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmPadraoQualidade", true, [] { return new TfrmPadraoQualidade(); }},
         {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
         {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
+        {"frmLancamentoEntrada", true, [] { return new TfrmLancamentoEntrada(); }},
+        {"frmProdutoEntrada", true, [] { return new TfrmProdutoEntrada(); }},
+        {"frmLancamentoSaida", true, [] { return new TfrmLancamentoSaida(); }},
+        {"frmProdutoSaida", true, [] { return new TfrmProdutoSaida(); }},
+        {"frmTransferenciaEstoque", false, [] { return new TfrmTransferenciaEstoque(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
         {"frmParRelMovimentoEstoque", false, [] { return new TfrmParRelMovimentoEstoque(); }},
         {"frmParRelPedidosNaoRemetidos", false, [] { return new TfrmParRelPedidosNaoRemetidos(); }},
@@ -59,6 +70,9 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
+        {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
+        {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
+        {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
     };
     return telas;
 }
