@@ -163,6 +163,41 @@ void TfrmRelatorioPadrao::Visualiza(const QString& nomeRelatorio, QWidget* pai)
     PreviewDialog::preview(Gera(nomeRelatorio), pai);
 }
 
+Document TfrmRelatorioPadrao::GeraComposto(const QString& titulo, std::initializer_list<TfrmRelatorioPadrao*> formas)
+{
+    const QDateTime agora = Agora();
+    CompositeReport composto;
+    composto.title = titulo;
+    for (TfrmRelatorioPadrao* f : formas) {
+        f->qr.title = titulo;
+        f->qr.printTime = agora;
+        composto.add(f->qr);
+    }
+    return composto.layout();
+}
+
+void TfrmRelatorioPadrao::VisualizaComposto(const QString& titulo, std::initializer_list<TfrmRelatorioPadrao*> formas, QWidget* pai)
+{
+    PreviewDialog::preview(GeraComposto(titulo, formas), pai);
+}
+
+QString TfrmRelatorioPadrao::TextoParametro(const QString& coluna) const
+{
+    if (!IBQ_Parametros->isActive() || IBQ_Parametros->isEmpty())
+        return {};
+    return IBQ_Parametros->fieldByName(coluna).asString().trimmed();
+}
+
+QString TfrmRelatorioPadrao::TextoLocal(const QString& local, const QString& divisao, const QString& subDivisao)
+{
+    QString texto = local.trimmed();
+    if (!divisao.trimmed().isEmpty())
+        texto += QLatin1Char('-') + divisao.trimmed();
+    if (!subDivisao.trimmed().isEmpty())
+        texto += QLatin1Char('-') + subDivisao.trimmed();
+    return texto;
+}
+
 // ------------------------------------------------------------------ layout helpers
 
 Font TfrmRelatorioPadrao::Fonte(double pontos, bool negrito)

@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 class QWidget;
@@ -103,6 +104,19 @@ public:
     platform::report::Document Gera(const QString& nomeRelatorio);
     // Shows the print preview modally (through PreviewDialog::run when set).
     void Visualiza(const QString& nomeRelatorio, QWidget* pai = nullptr);
+
+    // A composite report: the reports of several report forms one after the
+    // other in one document (each starts on a new page, page numbers go on).
+    static platform::report::Document GeraComposto(const QString& titulo, std::initializer_list<TfrmRelatorioPadrao*> formas);
+    static void VisualizaComposto(const QString& titulo, std::initializer_list<TfrmRelatorioPadrao*> formas, QWidget* pai = nullptr);
+
+    // A column of the settings row as text, trimmed (the installation's masks);
+    // empty when there is no row. Valid once the report has started.
+    QString TextoParametro(const QString& coluna) const;
+
+    // A storage location's code as the reports print it: the location, then "-"
+    // and the division and "-" and the sub-division, each only when present.
+    static QString TextoLocal(const QString& local, const QString& divisao, const QString& subDivisao);
 
 protected:
     // `nome` is the form's component name ("frmRelatorioHistoricoMovimento").

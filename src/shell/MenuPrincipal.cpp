@@ -6,7 +6,14 @@
 #include "movements/TfrmLancamentoSaida.h"
 #include "movements/TfrmTransferenciaEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
+#include "reports/TfrmParRelConsignacaoPorProduto.h"
+#include "reports/TfrmParRelConsignacaoPorResponsavel.h"
+#include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "reports/TfrmParRelImportacao.h"
+#include "reports/TfrmParRelMovimentoEstoque.h"
+#include "reports/TfrmParRelPedidosNaoRemetidos.h"
+#include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -76,6 +83,17 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),
          QStringLiteral("frmParRelHistoricoMovimento"), cria<TfrmParRelHistoricoMovimento>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Movimentos de Estoque"),
+         QStringLiteral("RelatriodeMovimentosdeEstoque1Click"), QStringLiteral("TfrmParRelMovimentoEstoque"),
+         QStringLiteral("frmParRelMovimentoEstoque"), cria<TfrmParRelMovimentoEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Pedidos Não Remetidos"),
+         QStringLiteral("RelatriodePedidosNoRemetidos1Click"), QStringLiteral("TfrmParRelPedidosNaoRemetidos"),
+         QStringLiteral("frmParRelPedidosNaoRemetidos"), cria<TfrmParRelPedidosNaoRemetidos>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Produtos Não Remetidos"),
+         QStringLiteral("RelatriodeProdutosNoRemetidos1Click"), QStringLiteral("TfrmParRelProdutosNaoRemetidos"),
+         QStringLiteral("frmParRelProdutosNaoRemetidos"), cria<TfrmParRelProdutosNaoRemetidos>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Importação"), QStringLiteral("RelatriodeImportao1Click"),
+         QStringLiteral("TfrmParRelImportacao"), QStringLiteral("frmParRelImportacao"), cria<TfrmParRelImportacao>(), {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Consultar Estoque Físico Atual"), QStringLiteral("ConsultaEstoqueAtual1Click"),
          QStringLiteral("TfrmConsultaEstoqueAtual"), QStringLiteral("frmConsultaEstoqueAtual"), cria<TfrmConsultaEstoqueAtual>(), {},
          QStringLiteral("order by cd_produto, sg_local_armazena"), {}, {}},
@@ -83,6 +101,15 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("TfrmRecalcularEstoqueAtual"), QStringLiteral("frmRecalcularEstoqueAtual"), cria<TfrmRecalcularEstoqueAtual>(), {}, {},
          {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Declaração de Produtos em Poder de Terceiros"),
+         QStringLiteral("DeclaraodeProdutosemPoderdeTerceiros1Click"), QStringLiteral("TfrmParRelDeclaracaoProdutosPoderTerceiros"),
+         QStringLiteral("frmParRelDeclaracaoProdutosPoderTerceiros"), cria<TfrmParRelDeclaracaoProdutosPoderTerceiros>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Responsável"),
+         QStringLiteral("RelatriodeConsignaopoResponsvel1Click"), QStringLiteral("TfrmParRelConsignacaoPorResponsavel"),
+         QStringLiteral("frmParRelConsignacaoPorResponsavel"), cria<TfrmParRelConsignacaoPorResponsavel>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
+         QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
+         QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
     };
     return entradas;
 }

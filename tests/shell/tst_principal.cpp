@@ -125,11 +125,14 @@ private slots:
         QStringList movimentos;
         for (QAction* a : w->Menu("Movimentos")->actions())
             movimentos << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "-", "ConsultaMovimentosEstoque1", "-", "RelatriodeHistricodpMovimento1"}));
+        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "-", "ConsultaMovimentosEstoque1",
+                                           "-", "RelatriodeHistricodpMovimento1", "RelatriodeMovimentosdeEstoque1",
+                                           "RelatriodePedidosNoRemetidos1", "RelatriodeProdutosNoRemetidos1", "RelatriodeImportao1"}));
         QStringList estoque;
         for (QAction* a : w->Menu("Estoque")->actions())
             estoque << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-"}));
+        QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-", "DeclaraodeProdutosemPoderdeTerceiros1",
+                                       "RelatriodeConsignaopoResponsvel1", "RelatriodeConsignaoporProduto1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

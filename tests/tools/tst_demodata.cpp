@@ -11,7 +11,14 @@
 #include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
+#include "reports/TfrmParRelConsignacaoPorProduto.h"
+#include "reports/TfrmParRelConsignacaoPorResponsavel.h"
+#include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "reports/TfrmParRelImportacao.h"
+#include "reports/TfrmParRelMovimentoEstoque.h"
+#include "reports/TfrmParRelPedidosNaoRemetidos.h"
+#include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -56,6 +63,13 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmProdutoSaida", true, [] { return new TfrmProdutoSaida(); }},
         {"frmTransferenciaEstoque", false, [] { return new TfrmTransferenciaEstoque(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
+        {"frmParRelMovimentoEstoque", false, [] { return new TfrmParRelMovimentoEstoque(); }},
+        {"frmParRelPedidosNaoRemetidos", false, [] { return new TfrmParRelPedidosNaoRemetidos(); }},
+        {"frmParRelProdutosNaoRemetidos", false, [] { return new TfrmParRelProdutosNaoRemetidos(); }},
+        {"frmParRelImportacao", false, [] { return new TfrmParRelImportacao(); }},
+        {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
+        {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
+        {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
