@@ -3,6 +3,7 @@
 #include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmLancamentoSaida.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -61,6 +62,8 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Saídas"), QStringLiteral("LanamentodeSadas1Click"),
          QStringLiteral("TfrmLancamentoSaida"), QStringLiteral("frmLancamentoSaida"), cria<TfrmLancamentoSaida>(),
          QStringLiteral(" and tmm.tp_mov = 'S'"), {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Conferência de Pedidos"), QStringLiteral("ConfernciadoPedido1Click"),
+         QStringLiteral("TfrmConferenciaPedido"), QStringLiteral("frmConferenciaPedido"), cria<TfrmConferenciaPedido>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Relatório de Histórico do Movimento"),
          QStringLiteral("RelatriodeHistricodpMovimento1Click"), QStringLiteral("TfrmParRelHistoricoMovimento"),

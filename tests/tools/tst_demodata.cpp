@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -45,6 +46,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
         {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
+        {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
     };
     return telas;
 }

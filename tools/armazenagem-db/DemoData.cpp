@@ -2570,6 +2570,9 @@ const std::vector<Screen>& screens()
         {u("frmParRelHistoricoMovimento"), u("Relatório de Histórico do Movimento"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmConferenciaPedido"), u("Conferência de Pedidos"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Conferir Pedido")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
