@@ -523,6 +523,29 @@ private slots:
         QCOMPARE(tela->iidPedido, 60);
     }
 
+    // Another workstation holds the order's row: the phase change is refused with
+    // the server's lock conflict, reported as an error; no phase, no log row, no count.
+    void pedidoPresoPorOutraEstacao()
+    {
+        pedido(80, 1);
+        item(80, 1, "1");
+        estoque(1, 1, "1");
+        auto* tela = abre();
+        tela->lkLocalArmazenagem->setKeyValue(1);
+        std::unique_ptr<platform::db::Database> estacao = fx->attachAgain();
+        platform::db::Transaction outraTransacao(*estacao);
+        platform::db::Query::exec(outraTransacao, "update MOV_NF_COMERCIO set NO_VOLUMES = 2 where ID_NF_COMERCIO = 80");
+        RecordingMessages msgs;
+        w->Executa([tela] { tela->btnConfirmarClick(); });
+        outraTransacao.rollback();
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.front().contains("outra pessoa já está editando este mesmo registro"), qPrintable(avisos.front()));
+        TransacaoGeral().commit(); // whatever the program commits next does not carry a half change
+        QCOMPARE(fase(80), qint64(-3));
+        QCOMPARE(logs(), qint64(0));
+        QCOMPARE(contagem.vezes, 0);
+    }
+
     // A separation location that holds nothing: every product of the order under COLETAR.
     void localVazioColetaTudo()
     {
