@@ -351,6 +351,7 @@ private slots:
         QTest::newRow("two orders, both printed") << "dois impressos" << QStringList{VariosPedidos};
         QTest::newRow("a payment not released") << "pagamento N" << QStringList{NaoLiberadoFinanceiro};
         QTest::newRow("payments released") << "pagamento S" << QStringList{};
+        QTest::newRow("a payment without a known situation") << "pagamento X" << QStringList{NaoLiberadoFinanceiro};
         QTest::newRow("no payments") << "sem pagamento" << QStringList{};
     }
     void recusas()
@@ -367,7 +368,7 @@ private slots:
         } else if (caso.startsWith("pagamento")) {
             pedido(30, 1, 5);
             pagamento(30, 1);
-            pagamento(30, caso.endsWith("N") ? 2 : 1);
+            pagamento(30, caso.endsWith("N") ? 2 : caso.endsWith("X") ? 99 : 1);
         } else if (caso != "sem pedido")
             pedido(30, 1);
         const bool temPedido = caso != "sem pedido";
