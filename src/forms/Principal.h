@@ -71,6 +71,9 @@ public:
                               const QString& orderBy = {}) = 0;
     // The Show all command on the active screen.
     virtual void MostraTodos() = 0;
+    // Runs the main menu's entry of that handler ("ConsultaEstoqueAtual1Click"); false
+    // when the menu has no such entry.
+    virtual bool ExecutaMenu(const QString& comando) = 0;
 };
 
 // What the main window asks of a standard screen (register, report,

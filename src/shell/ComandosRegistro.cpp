@@ -5,6 +5,7 @@
 #include "shell/TfrmOrdena.h"
 #include "shell/TfrmPesquisa.h"
 #include "shell/TfrmErroSistema.h"
+#include "forms/UnParametroExcel.h"
 
 #include "common/Sessao.h"
 #include "common/UnFuncoes.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -106,6 +108,7 @@ void TfrmClassePrincipal::CriaBarraFerramentas()
     liga(bttFicha, &TfrmClassePrincipal::bttFichaClick);
     liga(bttPesquisa, &TfrmClassePrincipal::bttPesquisaClick);
     liga(bttOrdena, &TfrmClassePrincipal::bttOrdenaClick);
+    liga(bttExcel, &TfrmClassePrincipal::bttExcelClick);
     // No child form is active yet: the record buttons are hidden.
     MostraBotoesRegistro(false);
 }
@@ -341,6 +344,18 @@ void TfrmClassePrincipal::bttOrdenaClick()
     TfrmOrdena frmOrdena(dataSetOf(dsAtual), [this](const QString& m) { ErroSistema(this, m); }, this);
     frmOrdena.exec();
     TotalRegistros();
+}
+
+void TfrmClassePrincipal::bttExcelClick()
+{
+    QMdiSubWindow* sub = mdi->currentSubWindow();
+    QWidget* form = sub ? sub->widget() : nullptr;
+    auto* frmParametroExcel = new TfrmParametroExcel(form, dsAtual, [this](const QString& m) { ErroSistema(this, m); }, this);
+    frmParametroExcel->mskNomeArquivo->setText(TfrmParametroExcel::NomeProposto(form ? form->windowTitle() : QString()));
+    if (TfrmParametroExcel::executa)
+        TfrmParametroExcel::executa(*frmParametroExcel);
+    else
+        frmParametroExcel->exec();
 }
 
 void TfrmClassePrincipal::bttCancelarClick()

@@ -2,6 +2,7 @@
 
 #include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmLancamentoSaida.h"
+#include "movements/TfrmTransferenciaEstoque.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
@@ -62,6 +63,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Lançamento de Saídas"), QStringLiteral("LanamentodeSadas1Click"),
          QStringLiteral("TfrmLancamentoSaida"), QStringLiteral("frmLancamentoSaida"), cria<TfrmLancamentoSaida>(),
          QStringLiteral(" and tmm.tp_mov = 'S'"), {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Transfêrencia de Estoque"), QStringLiteral("TransfrenciadeEstoque1Click"),
+         QStringLiteral("TfrmTransferenciaEstoque"), QStringLiteral("frmTransferenciaEstoque"), cria<TfrmTransferenciaEstoque>(), {}, {},
+         {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Conferência de Pedidos"), QStringLiteral("ConfernciadoPedido1Click"),
          QStringLiteral("TfrmConferenciaPedido"), QStringLiteral("frmConferenciaPedido"), cria<TfrmConferenciaPedido>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},

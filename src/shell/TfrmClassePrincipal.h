@@ -84,6 +84,8 @@ public:
     // The filter and sort dialogs on the active screen's dataset, shown modally.
     void bttPesquisaClick();
     void bttOrdenaClick();
+    // The spreadsheet export of the active screen's table grid, shown modally.
+    void bttExcelClick();
     void bttPrimeiroClick();
     void bttAnteriorClick();
     void bttSeguinteClick();
@@ -199,7 +201,7 @@ public:
                       const QString& orderBy = {}) override;
     // Runs the menu entry whose handler is named `comando` ("MotivosdeMovimento1Click");
     // false when there is no such entry.
-    bool ExecutaMenu(const QString& comando);
+    bool ExecutaMenu(const QString& comando) override;
     // The menu (by its caption, "Tabelas") or null when it has no entry yet.
     QMenu* Menu(const QString& titulo) const;
 

@@ -125,8 +125,8 @@ private slots:
         QStringList movimentos;
         for (QAction* a : w->Menu("Movimentos")->actions())
             movimentos << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "ConfernciadoPedido1", "-",
-                                                        "RelatriodeHistricodpMovimento1"}));
+        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "ConfernciadoPedido1", "-",
+                                          "RelatriodeHistricodpMovimento1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

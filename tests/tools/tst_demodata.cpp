@@ -5,6 +5,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
+#include "movements/TfrmLancamentoSaida.h"
+#include "movements/TfrmProdutoMovimento.h"
+#include "movements/TfrmTransferenciaEstoque.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
@@ -45,6 +48,11 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmPadraoQualidade", true, [] { return new TfrmPadraoQualidade(); }},
         {"frmConfiguracoesGerais", true, [] { return new TfrmConfiguracoesGerais(); }},
         {"frmParImprimirEtiquetaVolume", false, [] { return new TfrmParImprimirEtiquetaVolume(); }},
+        {"frmLancamentoEntrada", true, [] { return new TfrmLancamentoEntrada(); }},
+        {"frmProdutoEntrada", true, [] { return new TfrmProdutoEntrada(); }},
+        {"frmLancamentoSaida", true, [] { return new TfrmLancamentoSaida(); }},
+        {"frmProdutoSaida", true, [] { return new TfrmProdutoSaida(); }},
+        {"frmTransferenciaEstoque", false, [] { return new TfrmTransferenciaEstoque(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
     };

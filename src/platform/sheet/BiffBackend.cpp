@@ -1,8 +1,9 @@
-// .xls: a BIFF8 workbook of one sheet in a compound document file.
+// .xls: a BIFF8 workbook in a compound document file.
 //
-// The sheet's cell records are collected as rows arrive; the globals (fonts,
-// formats, cell formats, the shared string table) are written in front of
-// them when the workbook is finished, since only then is everything known.
+// The sheets' cell records are collected as rows arrive; the globals (fonts,
+// formats, cell formats, the sheet list, the shared string table) are written
+// in front of them when the workbook is finished, since only then is
+// everything known.
 // The compound document has 512-byte sectors and no mini stream: the
 // Workbook stream is padded to at least 4,096 bytes.
 
@@ -98,12 +99,24 @@ public:
     int maxColumns() const override { return 256; }
     int defaultFontSize() const override { return 10; }
 
-    void begin(const QString& sheetName) override { sheetName_ = sheetName; }
+    void begin(const QString& sheetName) override
+    {
+        sheets_.clear();
+        sheets_.emplace_back();
+        sheets_.back().name = sheetName;
+    }
+
+    void nextSheet(const QString& sheetName) override
+    {
+        sheets_.emplace_back();
+        sheets_.back().name = sheetName;
+    }
 
     void writeRow(int row, const std::vector<CellData>& cells) override
     {
         const quint16 r = quint16(row - 1);
-        Bytes b(cells_);
+        Sheet& sheet = sheets_.back();
+        Bytes b(sheet.cells);
         for (const CellData& c : cells) {
             const quint16 col = quint16(c.column - 1);
             const quint16 xf = xfFor(c.style, c.kind == CellData::Date);
@@ -146,25 +159,38 @@ public:
             }
             }
             if (written) {
-                firstRow_ = std::min(firstRow_, int(r));
-                lastRow_ = std::max(lastRow_, int(r));
-                firstColumn_ = std::min(firstColumn_, int(col));
-                lastColumn_ = std::max(lastColumn_, int(col));
+                sheet.firstRow = std::min(sheet.firstRow, int(r));
+                sheet.lastRow = std::max(sheet.lastRow, int(r));
+                sheet.firstColumn = std::min(sheet.firstColumn, int(col));
+                sheet.lastColumn = std::max(sheet.lastColumn, int(col));
             }
         }
     }
 
-    void finish(const std::map<int, double>& widths) override
+    void finish(const std::vector<std::map<int, double>>& widths) override
     {
-        const QByteArray sheet = sheetStream(widths);
-        QByteArray globals = globalsStream(0);
-        // The sheet starts right after the globals; their size does not depend on the offset.
-        globals = globalsStream(quint32(globals.size()));
-        writeCompoundFile(globals, sheet);
+        QByteArray sheets;
+        std::vector<quint32> offsets; // of each sheet from the end of the globals
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
+            offsets.push_back(quint32(sheets.size()));
+            sheets += sheetStream(sheets_[i], i < widths.size() ? widths[i] : std::map<int, double>{}, i == 0);
+        }
+        // The sheets follow the globals, whose size does not depend on the offsets.
+        const quint32 globalsSize = quint32(globalsStream(offsets).size());
+        std::vector<quint32> positions;
+        for (quint32 o : offsets)
+            positions.push_back(globalsSize + o);
+        writeCompoundFile(globalsStream(positions), sheets);
     }
 
 private:
     static constexpr quint16 DefaultXf = 15;
+
+    struct Sheet {
+        QString name;
+        QByteArray cells;
+        int firstRow = 65536, lastRow = -1, firstColumn = 256, lastColumn = -1;
+    };
 
     quint32 stringIndex(const QString& s)
     {
@@ -323,7 +349,7 @@ private:
         return out;
     }
 
-    QByteArray globalsStream(quint32 sheetOffset) const
+    QByteArray globalsStream(const std::vector<quint32>& sheetOffsets) const
     {
         QByteArray out;
         record(out, 0x0809, [](Bytes& b) {
@@ -356,13 +382,15 @@ private:
             xfRecord(out, x.font, x.format, quint16(0x0001 | (x.quotePrefix ? 0x0008 : 0)), alignment, 0xF8);
         }
         record(out, 0x0293, [](Bytes& b) { b.u16(0x8000); b.u8(0); b.u8(0xFF); }); // STYLE: Normal
-        record(out, 0x0085, [&](Bytes& b) {                                          // BOUNDSHEET
-            b.u32(sheetOffset);
-            b.u16(0);
-            b.u8(quint8(sheetName_.size()));
-            b.u8(1);
-            b.utf16(sheetName_);
-        });
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
+            record(out, 0x0085, [&](Bytes& b) {                                      // BOUNDSHEET
+                b.u32(i < sheetOffsets.size() ? sheetOffsets[i] : 0);
+                b.u16(0);
+                b.u8(quint8(sheets_[i].name.size()));
+                b.u8(1);
+                b.utf16(sheets_[i].name);
+            });
+        }
         const quint32 sstOffset = quint32(out.size());
         int bucketSize = 8;
         std::vector<std::pair<quint32, quint16>> buckets;
@@ -379,7 +407,8 @@ private:
         return out;
     }
 
-    QByteArray sheetStream(const std::map<int, double>& widths) const
+    // The first sheet is the one shown and selected when the file opens.
+    static QByteArray sheetStream(const Sheet& sheet, const std::map<int, double>& widths, bool first)
     {
         QByteArray out;
         record(out, 0x0809, [](Bytes& b) {
@@ -398,16 +427,17 @@ private:
             });
         }
         record(out, 0x0200, [&](Bytes& b) {
-            const bool empty = lastRow_ < 0;
-            b.u32(empty ? 0 : quint32(firstRow_));
-            b.u32(empty ? 0 : quint32(lastRow_ + 1));
-            b.u16(empty ? 0 : quint16(firstColumn_));
-            b.u16(empty ? 0 : quint16(lastColumn_ + 1));
+            const bool empty = sheet.lastRow < 0;
+            b.u32(empty ? 0 : quint32(sheet.firstRow));
+            b.u32(empty ? 0 : quint32(sheet.lastRow + 1));
+            b.u16(empty ? 0 : quint16(sheet.firstColumn));
+            b.u16(empty ? 0 : quint16(sheet.lastColumn + 1));
             b.u16(0);
         });
-        out += cells_;
-        record(out, 0x023E, [](Bytes& b) {
-            b.u16(0x06B6); b.u16(0); b.u16(0); b.u32(64); b.u16(0); b.u16(0); b.u32(0);
+        out += sheet.cells;
+        record(out, 0x023E, [&](Bytes& b) {
+            b.u16(first ? 0x06B6 : 0x00B6); // selected and shown, for the first sheet only
+            b.u16(0); b.u16(0); b.u32(64); b.u16(0); b.u16(0); b.u32(0);
         });
         record(out, 0x000A, QByteArray());
         return out;
@@ -518,8 +548,7 @@ private:
     }
 
     QString filePath_, shownPath_;
-    QString sheetName_;
-    QByteArray cells_;
+    std::vector<Sheet> sheets_;
     std::vector<QString> strings_;
     QHash<QString, quint32> stringIndex_;
     quint32 stringReferences_ = 0;
@@ -527,7 +556,6 @@ private:
     std::vector<QString> formats_;
     std::vector<XfKey> xfs_;
     StyleTable<quint16> styles_;
-    int firstRow_ = 65536, lastRow_ = -1, firstColumn_ = 256, lastColumn_ = -1;
 };
 
 } // namespace

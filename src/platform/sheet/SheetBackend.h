@@ -79,12 +79,17 @@ public:
     virtual int maxRows() const = 0;
     virtual int maxColumns() const = 0;
     virtual int defaultFontSize() const = 0;
-    // Called once, before the first row.
+    // Called once, before the first row: the workbook and its first sheet.
     virtual void begin(const QString& sheetName) = 0;
-    // Rows come in ascending order, cells in ascending column order (1-based).
+    // The sheets after the first, each begun when the one before has all its
+    // rows; later rows go to it.
+    virtual void nextSheet(const QString& sheetName) = 0;
+    // Rows of the current sheet come in ascending order, cells in ascending
+    // column order (1-based).
     virtual void writeRow(int row, const std::vector<CellData>& cells) = 0;
-    // Writes the file. widths: column (1-based) -> width in characters.
-    virtual void finish(const std::map<int, double>& widths) = 0;
+    // Writes the file. widths, one map per sheet begun, in sheet order:
+    // column (1-based) -> width in characters.
+    virtual void finish(const std::vector<std::map<int, double>>& widths) = 0;
 };
 
 // filePath is where the backend writes; shownPath is the name used in messages.

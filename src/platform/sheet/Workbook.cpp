@@ -118,7 +118,9 @@ struct Workbook::Impl {
     bool broken = false; // a save failed half way: nothing more can be written
     FileFormat format = FileFormat::Xlsx;
     QString path;
-    QString sheetName = QStringLiteral("Planilha1");
+    std::vector<QString> sheetNames{QStringLiteral("Planilha1")}; // the last one is current
+    std::size_t sheetsBegun = 0; // sheets the backend has begun
+    std::vector<std::map<int, double>> earlierWidths; // fitted widths of the sheets before the current one
 
     // Rows still open, each with its cells in column order.
     std::map<int, std::vector<CellData>> pending;
@@ -193,14 +195,41 @@ struct Workbook::Impl {
             return;
         temporaryPath = reserveTemporaryName(path);
         backend = makeBackend(format, temporaryPath, path);
-        backend->begin(sheetName);
+        backend->begin(sheetNames.front());
+        sheetsBegun = 1;
+    }
+
+    // The backend writes to the current sheet (begun after the ones before it).
+    void ensureSheet()
+    {
+        ensureBackend();
+        while (sheetsBegun < sheetNames.size())
+            backend->nextSheet(sheetNames[sheetsBegun++]);
+    }
+
+    bool currentSheetBegun() const { return backend && sheetsBegun == sheetNames.size(); }
+
+    void checkSheetName(const QString& name, std::size_t except) const
+    {
+        static const QString forbidden = QStringLiteral(":\\/?*[]");
+        bool valid = !name.isEmpty() && name.size() <= 31 && !name.startsWith(u'\'') && !name.endsWith(u'\'');
+        for (QChar c : name)
+            valid = valid && !forbidden.contains(c) && c.unicode() >= 0x20;
+        if (!valid) {
+            throw SheetError(QStringLiteral("O nome de planilha \"%1\" não é válido: use de 1 a 31 caracteres, sem : \\ / ? * [ ].")
+                                 .arg(name));
+        }
+        for (std::size_t i = 0; i < sheetNames.size(); ++i) {
+            if (i != except && sheetNames[i].compare(name, Qt::CaseInsensitive) == 0)
+                throw SheetError(QStringLiteral("A pasta de trabalho já tem uma planilha chamada \"%1\".").arg(name));
+        }
     }
 
     void flushBelow(int limit)
     {
         if (pending.empty() || pending.begin()->first >= limit)
             return;
-        ensureBackend();
+        ensureSheet();
         while (!pending.empty() && pending.begin()->first < limit) {
             auto node = pending.extract(pending.begin());
             for (const CellData& c : node.mapped())
@@ -300,7 +329,7 @@ struct Workbook::Impl {
         try {
             std::unique_ptr<SheetBackend> empty = makeBackend(format, temporary, path);
             empty->begin(QStringLiteral("Planilha1"));
-            empty->finish({});
+            empty->finish({std::map<int, double>{}});
         } catch (...) {
             QFile::remove(temporary);
             throw;
@@ -346,17 +375,43 @@ void Workbook::setSheetName(const QString& name)
 {
     if (!d->open)
         throw SheetError(QStringLiteral("Nenhuma pasta de trabalho aberta."));
-    static const QString forbidden = QStringLiteral(":\\/?*[]");
-    bool valid = !name.isEmpty() && name.size() <= 31 && !name.startsWith(u'\'') && !name.endsWith(u'\'');
-    for (QChar c : name)
-        valid = valid && !forbidden.contains(c) && c.unicode() >= 0x20;
-    if (!valid) {
-        throw SheetError(QStringLiteral("O nome de planilha \"%1\" não é válido: use de 1 a 31 caracteres, sem : \\ / ? * [ ].")
-                             .arg(name));
-    }
-    if (d->backend)
+    d->checkSheetName(name, d->sheetNames.size() - 1);
+    if (d->currentSheetBegun())
         throw SheetError(QStringLiteral("A planilha do arquivo %1 não pode mais ser renomeada.").arg(QDir::toNativeSeparators(d->path)));
-    d->sheetName = name;
+    d->sheetNames.back() = name;
+}
+
+void Workbook::addSheet(const QString& name)
+{
+    d->requireOpen();
+    QString sheetName = name;
+    if (sheetName.isEmpty()) {
+        // The next free "PlanilhaN".
+        for (std::size_t n = d->sheetNames.size() + 1;; ++n) {
+            sheetName = QStringLiteral("Planilha%1").arg(n);
+            bool taken = false;
+            for (const QString& s : d->sheetNames)
+                taken = taken || s.compare(sheetName, Qt::CaseInsensitive) == 0;
+            if (!taken)
+                break;
+        }
+    }
+    d->checkSheetName(sheetName, std::size_t(-1));
+    // Every row of the current sheet goes to the file first.
+    d->ensureSheet();
+    d->flushBelow(d->maxRows + 1);
+    d->earlierWidths.push_back(d->fitted);
+    d->fitted.clear();
+    d->measured.clear();
+    d->pending.clear();
+    d->flushedBelow = 1;
+    d->highestRow = 0;
+    d->sheetNames.push_back(sheetName);
+}
+
+int Workbook::sheetCount() const
+{
+    return d->open ? int(d->sheetNames.size()) : 0;
 }
 
 TextWrite Workbook::write(int row, int column, const QString& text)
@@ -480,9 +535,11 @@ void Workbook::save()
         return;
     d->requireOpen();
     try {
-        d->ensureBackend();
+        d->ensureSheet();
         d->flushBelow(d->maxRows + 1);
-        d->backend->finish(d->fitted);
+        std::vector<std::map<int, double>> widths = d->earlierWidths;
+        widths.push_back(d->fitted);
+        d->backend->finish(widths);
         d->backend.reset();
         const QString temporary = d->temporaryPath;
         d->temporaryPath.clear();

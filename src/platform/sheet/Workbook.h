@@ -1,8 +1,9 @@
 #pragma once
 
-// Writing a workbook of one sheet, top to bottom, as .xlsx (libxlsxwriter in
-// constant-memory mode) or .xls (BIFF8 in a compound document file). The
-// operations are those a spreadsheet application offered through automation:
+// Writing a workbook, sheet after sheet and each top to bottom, as .xlsx
+// (libxlsxwriter in constant-memory mode) or .xls (BIFF8 in a compound
+// document file). The operations are those a spreadsheet application offered
+// through automation:
 //
 //     Workbook book;
 //     book.add();
@@ -14,10 +15,12 @@
 //     book.setNumberFormat(2, 2, "###.##0,00");
 //     book.writeNumber(2, 2, quantity);
 //     book.autoFit();
+//     book.addSheet("Movimentos 2"); // later cells go to a new sheet, from row 1
+//     ...
 //     book.save();
 //     book.close();
 //
-// Rows and columns count from 1. Rows are kept in memory only while they are
+// Rows and columns count from 1, in each sheet. Rows are kept in memory only while they are
 // near the lowest row still open; a cell far above the rows written since
 // (more than KeptRows rows) can no longer change and touching it is an error.
 // Number formats are given in the Brazilian notation ("###.##0,00") and
@@ -63,8 +66,16 @@ public:
     FileFormat format() const;
     QString fileName() const;
 
-    // Names the sheet (at most 31 characters, none of : \ / ? * [ ]).
+    // Names the current sheet (at most 31 characters, none of : \ / ? * [ ],
+    // not the name of another sheet of the workbook, compared without case).
+    // A sheet whose first rows already went to the file keeps its name.
     void setSheetName(const QString& name);
+    // Ends the current sheet (its rows can no longer change, its column widths
+    // are those of its last auto-fit) and begins a new one after it, named
+    // `name` or, when empty, "Planilha" + its number. Later cells go to the
+    // new sheet, again from row 1.
+    void addSheet(const QString& name = {});
+    int sheetCount() const;
 
     // A text. A leading apostrophe makes the rest a text that stays text when
     // edited ("'00123" is the text 00123, never the number 123). A text that
@@ -84,8 +95,9 @@ public:
     void setHorizontalAlignment(int row, int column, int alignment);
     void setNumberFormat(int row, int column, const QString& brazilianFormat);
 
-    // Fits every column to the widest text written to it so far, as the
-    // column displays it. Widths stay as they are when later cells are written.
+    // Fits every column of the current sheet to the widest text written to
+    // it so far, as the column displays it. Widths stay as they are when
+    // later cells are written.
     void autoFit();
 
     // Writes the whole workbook to its file (replacing the empty one in one

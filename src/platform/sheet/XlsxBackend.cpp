@@ -1,6 +1,6 @@
 // .xlsx through libxlsxwriter in constant-memory mode: each row goes to a
 // temporary file as soon as the next one starts, so memory stays flat
-// however many rows a sheet has.
+// however many rows a sheet has. Sheets are written one after the other.
 
 #include "platform/sheet/NumberText.h"
 #include "platform/sheet/SheetBackend.h"
@@ -159,10 +159,10 @@ public:
         workbook_ = workbook_new_opt(name.constData(), &options);
         if (!workbook_)
             throw SheetError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(shownPath_)));
-        sheet_ = workbook_add_worksheet(workbook_, sheetName.toUtf8().constData());
-        if (!sheet_)
-            throw SheetError(writeFailure(shownPath_, QStringLiteral("nome de planilha inválido \"%1\"").arg(sheetName)));
+        addWorksheet(sheetName);
     }
+
+    void nextSheet(const QString& sheetName) override { addWorksheet(sheetName); }
 
     void writeRow(int row, const std::vector<CellData>& cells) override
     {
@@ -199,10 +199,11 @@ public:
         }
     }
 
-    void finish(const std::map<int, double>& widths) override
+    void finish(const std::vector<std::map<int, double>>& widths) override
     {
-        for (const auto& [column, width] : widths)
-            worksheet_set_column(sheet_, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+        for (std::size_t i = 0; i < widths.size() && i < sheets_.size(); ++i)
+            for (const auto& [column, width] : widths[i])
+                worksheet_set_column(sheets_[i], lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
         lxw_workbook* workbook = workbook_;
         workbook_ = nullptr;
         const lxw_error error = workbook_close(workbook);
@@ -213,6 +214,14 @@ public:
     }
 
 private:
+    void addWorksheet(const QString& sheetName)
+    {
+        sheet_ = workbook_add_worksheet(workbook_, sheetName.toUtf8().constData());
+        if (!sheet_)
+            throw SheetError(writeFailure(shownPath_, QStringLiteral("nome de planilha inválido \"%1\"").arg(sheetName)));
+        sheets_.push_back(sheet_);
+    }
+
     lxw_format* formatFor(const CellStyle& style, bool date)
     {
         if (style.isDefault() && !date)
@@ -251,7 +260,8 @@ private:
 
     QString filePath_, shownPath_;
     lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr; // the sheet rows go to
+    std::vector<lxw_worksheet*> sheets_;
     StyleTable<lxw_format*> formats_;
     bool anyQuotePrefix_ = false;
 };

@@ -114,6 +114,42 @@ QJsonObject dump(const QString& path)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// Every sheet of a workbook, in order: its name, its rows (each row's cell
+// values, empty cells as null), whether A1 is bold and the width of column A.
+const char* SheetsDump = R"PY(
+import sys, json
+path = sys.argv[1]
+out = []
+if path.endswith(".xls"):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    for s in book.sheets():
+        rows = [[s.cell_value(r, c) if s.cell_type(r, c) not in (0, 6) else None for c in range(s.ncols)] for r in range(s.nrows)]
+        bold = s.nrows > 0 and book.font_list[book.xf_list[s.cell_xf_index(0, 0)].font_index].bold == 1
+        width = s.colinfo_map[0].width / 256.0 if 0 in s.colinfo_map else None
+        out.append({"name": s.name, "rows": rows, "bold": bool(bold), "width": width})
+else:
+    import openpyxl
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        rows = [[c.value for c in row] for row in ws.iter_rows()]
+        d = dict(ws.column_dimensions.items()).get("A")
+        out.append({"name": ws.title, "rows": rows, "bold": bool(ws["A1"].font.b),
+                    "width": d.width if d is not None and d.customWidth else None})
+print(json.dumps(out, default=str))
+)PY";
+
+QJsonArray dumpSheets(const QString& path)
+{
+    QProcess python;
+    python.start(pythonProgram(), {QStringLiteral("-c"), QString::fromLatin1(SheetsDump), path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        qWarning().noquote() << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
 QString extension(FileFormat f) { return f == FileFormat::Xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"); }
 
 } // namespace
@@ -151,6 +187,10 @@ private slots:
     void cannotCreateNamesTheFile();
     void closeWithoutSaveKeepsTheEmptyWorkbook_data() { formats_data(); }
     void closeWithoutSaveKeepsTheEmptyWorkbook();
+
+    void severalSheets_data() { formats_data(); }
+    void severalSheets();
+    void sheetNamesAreUnique();
 
     void foreignXlsx();
     void truncatedFile_data() { formats_data(); }
@@ -738,6 +778,84 @@ void TestSheet::formulaAnXlsCannotHoldIsRefusedAtOnce()
     reader.open(file);
     QCOMPARE(reader.cellText(1, 1), QStringLiteral("2"));
     QCOMPARE(*reader.numericValue(2, 1), dec("-6"));
+}
+
+
+// Sheets one after the other: each its own rows from row 1, its own widths,
+// the first keeping its place (and the reader's attention).
+void TestSheet::severalSheets()
+{
+    QFETCH(FileFormat, format);
+    const QString file = path(QStringLiteral("folhas") + extension(format));
+    Workbook book;
+    book.add();
+    book.saveAs(file);
+    book.setSheetName(QStringLiteral("Primeira"));
+    const int rows = 700; // more than the rows a sheet keeps open
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        if (sheet == 2)
+            book.addSheet(QStringLiteral("Segunda"));
+        else if (sheet == 3)
+            book.addSheet();
+        book.setBold(1, 1);
+        book.write(1, 1, QStringLiteral("Código"));
+        book.write(1, 2, QStringLiteral("Folha"));
+        const int last = sheet == 3 ? 2 : rows;
+        for (int r = 2; r <= last; ++r) {
+            book.write(r, 1, QStringLiteral("'%1").arg(r + sheet * 1000, 5, 10, QLatin1Char('0')));
+            book.writeInteger(r, 2, sheet);
+            if (sheet == 1 && r == 3)
+                book.write(3, 1, QStringLiteral("'uma linha bem mais larga que as outras"));
+        }
+        if (sheet == 1)
+            book.autoFit();
+    }
+    QCOMPARE(book.sheetCount(), 3);
+    book.save();
+    book.close();
+
+    const QJsonArray sheets = dumpSheets(file);
+    QCOMPARE(sheets.size(), 3);
+    QCOMPARE(sheets[0].toObject()["name"].toString(), QStringLiteral("Primeira"));
+    QCOMPARE(sheets[1].toObject()["name"].toString(), QStringLiteral("Segunda"));
+    QCOMPARE(sheets[2].toObject()["name"].toString(), QStringLiteral("Planilha3"));
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject sheet = sheets[i].toObject();
+        const QJsonArray cells = sheet["rows"].toArray();
+        QCOMPARE(cells.size(), i == 2 ? 2 : rows);
+        QCOMPARE(cells[0].toArray()[0].toString(), QStringLiteral("Código"));
+        QVERIFY(sheet["bold"].toBool());
+        QCOMPARE(cells[1].toArray()[0].toString(), QStringLiteral("%1").arg(2 + (i + 1) * 1000, 5, 10, QLatin1Char('0')));
+        QCOMPARE(cells.last().toArray()[1].toDouble(), double(i + 1));
+    }
+    // Only the first sheet was fitted, to its widest text.
+    QVERIFY(sheets[0].toObject()["width"].toDouble() > 30);
+    QVERIFY(sheets[1].toObject()["width"].isNull());
+    // Our reader reads the first sheet.
+    WorkbookReader reader;
+    reader.open(file);
+    QCOMPARE(reader.lastUsedRow(), rows);
+}
+
+void TestSheet::sheetNamesAreUnique()
+{
+    Workbook book;
+    book.add();
+    book.saveAs(path(QStringLiteral("nomes.xls")));
+    book.setSheetName(QStringLiteral("Dados"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, book.addSheet(QStringLiteral("DADOS")));
+    QVERIFY_THROWS_EXCEPTION(SheetError, book.addSheet(QStringLiteral("a/b")));
+    QCOMPARE(book.sheetCount(), 1);
+    book.addSheet(QStringLiteral("Planilha2"));
+    book.addSheet(); // "Planilha2" is taken: the next free name
+    QCOMPARE(book.sheetCount(), 3);
+    QVERIFY_THROWS_EXCEPTION(SheetError, book.setSheetName(QStringLiteral("dados")));
+    book.setSheetName(QStringLiteral("Resto"));
+    book.save();
+    const QJsonArray sheets = dumpSheets(path(QStringLiteral("nomes.xls")));
+    QCOMPARE(sheets.size(), 3);
+    QCOMPARE(sheets[1].toObject()["name"].toString(), QStringLiteral("Planilha2"));
+    QCOMPARE(sheets[2].toObject()["name"].toString(), QStringLiteral("Resto"));
 }
 
 QTEST_GUILESS_MAIN(TestSheet)
