@@ -438,6 +438,8 @@ private slots:
         estoque(2, 1, "2", "B");
         estoque(2, 2, "2");
         estoque(2, 3, "0.4"); // a leftover that is not a whole unit
+        estoque(2, 4, "3", "A");
+        estoque(2, 4, "-3", "B"); // rows that sum to nothing
         sessao.codusuario = 5;
         auto* tela = abre();
         RecordingMessages msgs;
@@ -457,7 +459,7 @@ private slots:
         QCOMPARE(contagem.local, QString("SEP-02"));
         QCOMPARE(contagem.complementares, QString());
         // The gauge went one step per product, and the screen waits for the next location.
-        QCOMPARE(tela->Gauge1->value(), 5); // two products ordered, three in the location
+        QCOMPARE(tela->Gauge1->value(), 6); // two products ordered, four in the location
         QVERIFY(!tela->Gauge1->isVisible());
         QVERIFY(!tela->lblAguarde->isVisible());
         QCOMPARE(tela->iidPedido, 0);
