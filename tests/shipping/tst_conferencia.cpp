@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using platform::db::Value;
 using platform::report::Document;
@@ -444,7 +445,11 @@ private slots:
         auto* tela = abre();
         RecordingMessages msgs;
         int previas = 0;
+        // What the screen shows while it compares (the comparison lets pending events run).
+        bool aguardeVisivel = false;
+        QTimer::singleShot(0, tela, [&] { aguardeVisivel = tela->lblAguarde->isVisible() && tela->Gauge1->isVisible(); });
         confere(tela, 2, &previas);
+        QVERIFY(aguardeVisivel);
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('|')));
         QCOMPARE(msgs.texts(), QStringList{});
         QCOMPARE(previas, 0);
