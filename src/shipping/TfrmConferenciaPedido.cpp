@@ -154,7 +154,12 @@ void TfrmConferenciaPedido::VerificaLiberacao(std::int64_t idLocal)
         recusa(QStringLiteral("O Pedido deve estar Liberado pelo Comercial."));
     if (consulta.recordCount() > 1)
         recusa(QStringLiteral("Existem vários pedidos neste local e aguardando conferência."));
+    // Another order took the place of the one found when the location was chosen
+    // (that one was checked elsewhere meanwhile): the order checked is the one compared.
+    const bool outroPedido = consulta.field(0).asInteger() != iidPedido;
     consulta.close();
+    if (outroPedido)
+        lkLocalArmazenagemChange();
 
     // A payment whose situation is missing or carries no flag is not released.
     AbreConsulta(consulta, QStringLiteral(" select count(*) from mov_financeiro mf left join tab_situacao_cobranca tsc on"

@@ -554,6 +554,30 @@ private slots:
         QCOMPARE(contagem.vezes, 0);
     }
 
+    // The order found when the location was chosen was checked elsewhere and another
+    // one waits there now: the order checked is the one compared and moved on.
+    void outroPedidoNoLugar()
+    {
+        pedido(90, 2, 3, -3, "antigo");
+        auto* tela = abre();
+        tela->lkLocalArmazenagem->setKeyValue(2);
+        QCOMPARE(tela->iidPedido, 90);
+        outra("update MOV_NF_COMERCIO set ID_SITUACAO_ORCAMENTO = -4 where ID_NF_COMERCIO = 90");
+        pedido(91, 2);
+        item(91, 3, "2");
+        estoque(2, 3, "2");
+        RecordingMessages msgs;
+        int previas = 0;
+        confere(tela, 2, &previas); // the same location: no change of it
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('|')));
+        QCOMPARE(msgs.texts(), QStringList{});
+        QCOMPARE(previas, 0);
+        QCOMPARE(contagem.pedido, 91);
+        QCOMPARE(contagem.complementares, QString());
+        QCOMPARE(fase(91), qint64(-4));
+        QCOMPARE(conta("select count(*) from MOV_LOG_CONTROLE where ID_LOG_REGISTRO = 90"), qint64(0));
+    }
+
     // A separation location that holds nothing: every product of the order under COLETAR.
     void localVazioColetaTudo()
     {
