@@ -142,3 +142,37 @@ void PausaDisputaDeChave(int tentativa);
 // workstation holds (a balance moved by a line being saved) before the save
 // is refused with the lock-conflict message.
 constexpr int EsperaBloqueio = 3;
+
+// ---------------------------------------------------------------- document phases
+
+// The phase of a commercial document (MOV_NF_COMERCIO.ID_SITUACAO_ORCAMENTO)
+// changes only through these routines. Each change is logged in
+// MOV_LOG_CONTROLE (event EventoMudancaFase, the program's clock, the
+// session's user) together with the change: the update and its log row go in
+// as one unit, and a failure while logging leaves the phase as it was.
+//
+// The forms that take a transaction run inside the caller's unit and commit
+// nothing, so that a caller commits its own rows with the phase change. The
+// forms without one run on the general transaction and commit it in full
+// (every query open on it closes); when they fail nothing of theirs is written
+// and nothing is committed.
+
+constexpr int EventoMudancaFase = 13;
+
+// Sets the document's phase and logs the change from the phase it had (a null
+// phase reads as 0). Setting the phase it already has still updates and logs.
+void AlteraFaseDocumento(platform::db::Transaction& transacao, int documento, int novaFase);
+void AlteraFaseDocumento(int documento, int novaFase);
+
+// The phase configured in MOV_ATUALIZACAO_FASE_DOC for an event on a document
+// of that nature of operation (the first row): sets and logs it, and returns it
+// as decimal text. Without a row, or with a null or 0 target, nothing is
+// written and the text is empty.
+QString AtualizaFasePorEvento(platform::db::Transaction& transacao, int evento, int natureza, int documento);
+QString AtualizaFasePorEvento(int evento, int natureza, int documento);
+
+// The log row of a phase change: "Mudança de Fase de: <old> para : <new>" with
+// the descriptions of FIX_SITUACAO_ORCAMENTO ("NENHUM" for an old phase without
+// its row, empty text for a new one without it).
+void GravaLogMudancaFase(platform::db::Transaction& transacao, int evento, int novaFase, int faseAnterior, int documento);
+void GravaLogMudancaFase(int evento, int novaFase, int faseAnterior, int documento);

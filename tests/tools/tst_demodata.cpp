@@ -19,6 +19,7 @@
 #include "reports/TfrmParRelMovimentoEstoque.h"
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
+#include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
@@ -73,6 +74,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
+        {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
     };
     return telas;
 }

@@ -2620,6 +2620,9 @@ const std::vector<Screen>& screens()
         {u("frmRecalcularEstoqueAtual"), u("Recalcular Estoque Físico Atual"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Processar")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmConferenciaPedido"), u("Conferência de Pedidos"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Conferir Pedido")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
