@@ -386,13 +386,19 @@ void TfrmLancamentoMovimento::btnIncluirProdutoClick()
     AbreTelaLinhas();
 }
 
-void TfrmLancamentoMovimento::btnAlterarProdutoClick()
+std::int64_t TfrmLancamentoMovimento::LinhaEscolhida()
 {
     DataSet* c = tipo_.consulta;
     if (DocumentoComercial() || !c || !c->isActive() || c->isEmpty())
-        return;
+        return 0;
     const std::int64_t linha = c->fieldByName(QStringLiteral("ID_ARMAZENA_PRO")).asInteger();
-    if (!SalvaCabecalho())
+    return SalvaCabecalho() ? linha : 0;
+}
+
+void TfrmLancamentoMovimento::btnAlterarProdutoClick()
+{
+    const std::int64_t linha = LinhaEscolhida();
+    if (linha == 0)
         return;
     auto* tela = qobject_cast<TfrmProdutoMovimento*>(AbreTelaLinhas(true));
     Principal* p = PrincipalAtual();
@@ -406,11 +412,8 @@ void TfrmLancamentoMovimento::btnAlterarProdutoClick()
 
 void TfrmLancamentoMovimento::btnExcluirProdutoClick()
 {
-    DataSet* c = tipo_.consulta;
-    if (DocumentoComercial() || !c || !c->isActive() || c->isEmpty())
-        return;
-    const std::int64_t linha = c->fieldByName(QStringLiteral("ID_ARMAZENA_PRO")).asInteger();
-    if (!SalvaCabecalho())
+    const std::int64_t linha = LinhaEscolhida();
+    if (linha == 0)
         return;
     if (!Messages::question(QStringLiteral("Tem certeza que deseja excluir este registro?")))
         return;

@@ -84,6 +84,9 @@ protected:
     explicit TfrmLancamentoMovimento(const TipoDocumentoMovimento& tipo, QWidget* parent = nullptr);
     // Saves a changed header first; false when the save was refused.
     bool SalvaCabecalho();
+    // The line chosen in the list, once a changed header is saved; 0 when there is
+    // none, the document is read only or the save was refused.
+    std::int64_t LinhaEscolhida();
     // Opens the line screen (or brings it forward); null when it could not open.
     QWidget* AbreTelaLinhas(bool alteracao = false);
     void HabilitaBotoesLinha();
