@@ -7,6 +7,8 @@
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using platform::db::DatabaseError;
@@ -131,6 +133,7 @@ int GravaSaidaContagem(Transaction& transacao, int pedido, int motivo)
                                            " mea.no_lote, mea.id_padrao_qualidade from mov_est_armazena mea"
                                            " where mea.id_local_armazena = :LOCAL order by mea.id_est_armazena"));
     saldos.setParam(QStringLiteral("LOCAL"), local);
+    saldos.open();
     const std::vector<platform::db::Row> linhas = saldos.fetchAll();
     saldos.close();
 

@@ -20,12 +20,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using platform::db::Decimal;
 using platform::db::Query;
@@ -116,9 +120,12 @@ QString ArquivoFotoProduto(const QString& codigo)
 EditQuantidadeContagem::EditQuantidadeContagem(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!formatado_)
-            digitado_ = text();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        // Any text but the masked one we put there is a new entry.
+        if (formatado_ && texto == mostrado_)
+            return;
+        formatado_ = false;
+        digitado_ = texto;
     });
 }
 
@@ -129,10 +136,9 @@ void EditQuantidadeContagem::setMascara(const QString& mascara)
 
 std::optional<Decimal> EditQuantidadeContagem::valor() const
 {
-    const QString texto = formatado_ ? digitado_ : text();
-    if (texto.trimmed().isEmpty())
+    if (digitado_.trimmed().isEmpty())
         return std::nullopt;
-    return platform::data::parseNumber(texto);
+    return platform::data::parseNumber(digitado_);
 }
 
 void EditQuantidadeContagem::focusInEvent(QFocusEvent* event)
@@ -149,9 +155,9 @@ void EditQuantidadeContagem::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     const std::optional<Decimal> v = valor();
     if (v && !mascara_.isEmpty() && !formatado_) {
-        digitado_ = text();
+        mostrado_ = platform::data::formatNumber(mascara_, *v);
         formatado_ = true;
-        setText(platform::data::formatNumber(mascara_, *v));
+        setText(mostrado_);
     }
 }
 
@@ -163,7 +169,7 @@ TfrmContagemConferenciaPedido::TfrmContagemConferenciaPedido(QWidget* parent) : 
     setWindowTitle(QStringLiteral("Contagem para Conferência"));
     setModal(true);
 
-    auto somenteLeitura = [this](QLineEdit* e) {
+    auto somenteLeitura = [](QLineEdit* e) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
         QPalette cinza = e->palette();

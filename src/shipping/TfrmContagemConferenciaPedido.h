@@ -30,7 +30,8 @@ protected:
 
 private:
     QString mascara_;
-    QString digitado_; // the text as typed, while the mask is shown
+    QString digitado_; // the text as typed
+    QString mostrado_; // the masked text shown while the field is not being edited
     bool formatado_ = false;
 };
 

@@ -11,8 +11,10 @@
 #include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmContagemConferenciaPedido.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -40,7 +42,7 @@ const QDateTime Relogio(QDate(2026, 3, 14), QTime(9, 26, 53));
 class TestContagem : public QObject, public JanelaDeTeste {
     Q_OBJECT
 
-    QStringList avisos;     // what the warning window showed
+    QStringList avisos;     // the errors the warning window showed
     QList<int> etiquetas;   // orders whose label screen opened
     QString pastaConexao;
 
@@ -166,7 +168,7 @@ private slots:
         montaJanela(QSize(1100, 750));
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) {
             f.show();
-            avisos << f.mmErro->toPlainText();
+            avisos << f.errooriginal;
             f.close();
         };
         TfrmContagemConferenciaPedido::abreEtiquetaExpedicao = [this](int pedido) { etiquetas << pedido; };
@@ -200,6 +202,7 @@ private slots:
     {
         avisos.clear();
         etiquetas.clear();
+        proximaLinha = 1;
         for (const char* tabela : {"MOV_LOG_CONTROLE", "MOV_ARMAZENA_PRO", "MOV_ARMAZENA", "MOV_NF_COMERCIO_ITEM", "MOV_NF_COMERCIO",
                                    "MOV_EST_ARMAZENA"})
             outra(QString("delete from %1").arg(tabela));
@@ -233,13 +236,18 @@ private slots:
         QCOMPARE(f->btnEncerrarContagem->text(), QString("Encerramento da Contagem do Pedido"));
         QVERIFY(f->mskDescricaoProduto->isReadOnly());
         QVERIFY(f->mskLocalSeparacao->isReadOnly());
-        QCOMPARE(QApplication::focusWidget(), f->ceQuantidade);
+        QCOMPARE(f->focusWidget(), f->ceQuantidade);
         // The quantity shows the main window's mask once left; the typed value stays whole.
-        f->ceQuantidade->setFocus();
-        f->ceQuantidade->setText("1234,5");
-        f->mskCodigoProduto->setFocus();
-        QCOMPARE(f->ceQuantidade->text(), QString("1.234,50"));
-        QCOMPARE(f->ceQuantidade->valor()->toString(), QString("1234.5"));
+        QFocusEvent sai(QEvent::FocusOut), entra(QEvent::FocusIn);
+        f->ceQuantidade->setText("1234,125");
+        QApplication::sendEvent(f->ceQuantidade, &sai);
+        QCOMPARE(f->ceQuantidade->text(), QString("1.234,13"));
+        QCOMPARE(f->ceQuantidade->valor()->toString(), QString("1234.125"));
+        QApplication::sendEvent(f->ceQuantidade, &entra);
+        QCOMPARE(f->ceQuantidade->text(), QString("1234,125"));
+        QApplication::sendEvent(f->ceQuantidade, &sai);
+        f->ceQuantidade->clear(); // what the fields' clearing does
+        QVERIFY(!f->ceQuantidade->valor());
     }
 
     // ------------------------------------------------------------ codes
@@ -274,7 +282,7 @@ private slots:
         QCOMPARE(f->mskDescricaoProduto->text(), descricao);
         QCOMPARE(f->iidProduto, descricao.isEmpty() ? 0 : 1);
         if (descricao.isEmpty()) {
-            QCOMPARE(QApplication::focusWidget(), f->mskCodigoProduto);
+            QCOMPARE(f->focusWidget(), f->mskCodigoProduto);
             QVERIFY(f->sDocumentoAnexo.isEmpty());
         } else {
             QCOMPARE(f->meEspecificacaoTecnica->toPlainText(), QString("Caixa com 12 unidades"));
@@ -293,7 +301,7 @@ private slots:
         f->mskCodigoProduto->setText("P1");
         QTest::mouseClick(f->btnProdutoConfere, Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{InformeCodigo});
-        QCOMPARE(QApplication::focusWidget(), f->mskCodigoProduto);
+        QCOMPARE(f->focusWidget(), f->mskCodigoProduto);
         QCOMPARE(contado(10, 1), QString("0.000"));
     }
 
@@ -316,7 +324,7 @@ private slots:
         informa(*f, qtde, "P1");
         QTest::mouseClick(f->btnProdutoConfere, Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{InformeQuantidade});
-        QCOMPARE(QApplication::focusWidget(), f->ceQuantidade);
+        QCOMPARE(f->focusWidget(), f->ceQuantidade);
         QCOMPARE(contado(10, 1), QString("0.000"));
         QCOMPARE(numero("select count(*) from CAD_PRODUTO"), qint64(4));
     }
@@ -337,7 +345,7 @@ private slots:
         QVERIFY(f->mskDescricaoProduto->text().isEmpty());
         QVERIFY(f->meEspecificacaoTecnica->toPlainText().isEmpty());
         QVERIFY(f->sDocumentoAnexo.isEmpty());
-        QCOMPARE(QApplication::focusWidget(), f->ceQuantidade);
+        QCOMPARE(f->focusWidget(), f->ceQuantidade);
         confere(*f, "2", "7890000000017");
         QCOMPARE(contado(10, 1), QString("5.000"));
 
@@ -363,12 +371,12 @@ private slots:
         QTest::mouseClick(f->btnProdutoNaoConfere, Qt::LeftButton);
         QCOMPARE(contado(10, 1), QString("4.000"));
         QVERIFY(f->mskDescricaoProduto->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), f->ceQuantidade);
+        QCOMPARE(f->focusWidget(), f->ceQuantidade);
         QCOMPARE(msgs.count(), 2);
 
         // Every opening starts again from zero.
         f.reset();
-        auto outra = abre(10);
+        auto segunda = abre(10);
         QCOMPARE(contado(10, 1), QString("0.000"));
     }
 
@@ -403,7 +411,7 @@ private slots:
     {
         pedido(10, 1);
         item(10, 1, "5");
-        item(10, 2, "2,5");
+        item(10, 2, "2.5");
         estoque(1, 1, "5", "L1");
         auto f = abre(10);
         RecordingMessages msgs;
@@ -433,7 +441,7 @@ private slots:
     void encerraSemDivergencia()
     {
         pedido(10, 1);
-        item(10, 1, "3,125");
+        item(10, 1, "3.125");
         item(10, 2, "2");
         estoque(1, 1, "2.125", "L1");
         estoque(1, 1, "1", "L2");
@@ -662,7 +670,6 @@ private slots:
     void abertaPelaConferencia()
     {
         QVERIFY(TfrmConferenciaPedido::abreContagem);
-        outra("update MOV_NF_COMERCIO_ITEM set QT_CONTAGEM_CONFERENCIA = 3");
         pedido(10, 1);
         item(10, 1, "2");
         int vezes = 0;
