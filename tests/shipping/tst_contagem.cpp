@@ -196,6 +196,16 @@ private slots:
         outra("create exception E_LINHA_RECUSADA 'linha recusada'");
         outra("create trigger MOV_ARMAZENA_PRO_TESTE for MOV_ARMAZENA_PRO before insert as begin"
               " if (new.ID_PRODUTO = 4) then exception E_LINHA_RECUSADA; end");
+        // While TESTE_DISPUTA has a row, the key of the next line of product 3 is
+        // taken by another transaction (committed) just before the line goes in.
+        outra("create table TESTE_DISPUTA (ID integer)");
+        outra("create trigger MOV_ARMAZENA_PRO_DISPUTA for MOV_ARMAZENA_PRO before insert position 1 as begin"
+              " if (new.ID_PRODUTO = 3 and exists(select 1 from TESTE_DISPUTA)) then"
+              " in autonomous transaction do begin"
+              " delete from TESTE_DISPUTA;"
+              " insert into MOV_ARMAZENA_PRO (ID_ARMAZENA_PRO, ID_ARMAZENA, ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA,"
+              " QT_ARMAZENA_PRO, VL_FATOR_MOV) values (new.ID_ARMAZENA_PRO, 40, 1, 1, 2, 1, 1);"
+              " end end");
         w->sMascaraQuantidade = "###,##0.00";
     }
     void init()
@@ -203,7 +213,7 @@ private slots:
         avisos.clear();
         etiquetas.clear();
         proximaLinha = 1;
-        for (const char* tabela : {"MOV_LOG_CONTROLE", "MOV_ARMAZENA_PRO", "MOV_ARMAZENA", "MOV_NF_COMERCIO_ITEM", "MOV_NF_COMERCIO",
+        for (const char* tabela : {"TESTE_DISPUTA", "MOV_LOG_CONTROLE", "MOV_ARMAZENA_PRO", "MOV_ARMAZENA", "MOV_NF_COMERCIO_ITEM", "MOV_NF_COMERCIO",
                                    "MOV_EST_ARMAZENA"})
             outra(QString("delete from %1").arg(tabela));
         outra("update TAB_PARAMETRO set ID_MOTIVO_SAIDA = 7");
@@ -542,6 +552,34 @@ private slots:
         QCOMPARE(saidas(10), qint64(2));
         QCOMPARE(numero("select count(*) from MOV_ARMAZENA_PRO where ID_ARMAZENA = 40"), qint64(0));
         QCOMPARE(numero("select count(*) from MOV_ARMAZENA_PRO where ID_ARMAZENA = 41"), qint64(1));
+    }
+
+    // Another workstation takes the key of a line at the moment it is written:
+    // the line goes in under the next key and the exit is complete.
+    void chaveDeLinhaDisputada()
+    {
+        pedido(10, 1);
+        item(10, 1, "1");
+        item(10, 3, "1");
+        estoque(1, 1, "1", "L1");
+        estoque(1, 3, "1", "L1");
+        outra("insert into MOV_ARMAZENA (ID_ARMAZENA, TP_DOCUMENTO, NO_DOCUMENTO, ID_MOTIVO, DT_MOVIMENTO, ID_CLI_FOR)"
+              " values (40, 'NF', 1, 7, '2026-03-10', 1)");
+        outra("insert into TESTE_DISPUTA (ID) values (1)");
+        auto f = abre(10);
+        RecordingMessages msgs;
+        confere(*f, "1", "P1");
+        confere(*f, "1", "P3");
+        encerra(*f);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join("\n")));
+        QCOMPARE(msgs.texts().last(), Sucesso);
+        QCOMPARE(fase(10), qint64(-5));
+        QCOMPARE(numero("select count(*) from TESTE_DISPUTA"), qint64(0)); // the other workstation did take a key
+        QCOMPARE(numero("select count(*) from MOV_ARMAZENA_PRO where ID_ARMAZENA = 40"), qint64(1));
+        QCOMPARE(numero("select count(*) from MOV_ARMAZENA_PRO p join MOV_ARMAZENA a on a.ID_ARMAZENA = p.ID_ARMAZENA"
+                        " where a.ID_NF_COMERCIO = 10"),
+                 qint64(2));
+        QCOMPARE(numero("select count(*) from MOV_EST_ARMAZENA where ID_LOCAL_ARMAZENA = 1 and QT_EST_ARMAZENA <> 0"), qint64(0));
     }
 
     // ------------------------------------------------------------ photo
