@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <utility>
 #include <QTest>
 
 using platform::data::DataSet;
@@ -491,6 +493,50 @@ private slots:
         wb.close();
         QCOMPARE(captura(true, id, arq), QStringList{Sucesso});
         QCOMPARE(linhas(id), QStringList{"P1|UN||A|L1|6.000|1"});
+    }
+
+    // Another workstation saves a line under the key the capture takes next, while the
+    // capture runs (here, while a refused row's message is open): the capture goes on
+    // under the next free key and both lines stay.
+    void chaveTomadaPorOutraEstacao()
+    {
+        struct Intromissao : platform::widgets::MessageBackend {
+            std::function<void()> acao;
+            QStringList textos;
+            platform::widgets::MessageBackend* anterior = platform::widgets::setMessageBackend(this);
+            ~Intromissao() override { platform::widgets::setMessageBackend(anterior); }
+            platform::widgets::Messages::Answer show(const platform::widgets::Messages::Message& m) override
+            {
+                textos << m.text;
+                if (acao)
+                    std::exchange(acao, nullptr)();
+                return platform::widgets::Messages::Answer::Yes;
+            }
+        } mensagens;
+        const int id = cabecalho(true);
+        const int outroDoc = cabecalho(true);
+        const qint64 primeira = conta("select coalesce(max(ID_ARMAZENA_PRO), 0) + 1 from MOV_ARMAZENA_PRO");
+        mensagens.acao = [&] {
+            outra(QStringLiteral("insert into MOV_ARMAZENA_PRO (ID_ARMAZENA_PRO, ID_ARMAZENA, ID_PRODUTO, ID_APRES_PRODUTO,"
+                                 " ID_LOCAL_ARMAZENA, QT_ARMAZENA_PRO, VL_FATOR_MOV, NO_LOTE, ID_PADRAO_QUALIDADE)"
+                                 " values (%1, %2, 2, 1, 1, 1, 1, 'OUTRA', 510)")
+                      .arg(primeira + 1)
+                      .arg(outroDoc));
+        };
+        TfrmCapturaProdutoExcel* c = abreCaptura(true, id);
+        QVERIFY(c);
+        c->feArquivo->setText(planilha("disputa.xlsx", {{"P1", "x", "UN", "", "A", "L1", "1"},
+                                                        {"XX", "x", "UN", "", "A", "L1", "1"},
+                                                        {"P1", "x", "UN", "", "A", "L1", "2"}}));
+        c->btnConfirmar->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(mensagens.textos.size(), 2);
+        QCOMPARE(mensagens.textos.last(), Sucesso);
+        QCOMPARE(linhas(id), (QStringList{"P1|UN||A|L1|1.000|1", "P1|UN||A|L1|2.000|1"}));
+        QCOMPARE(conta(QStringLiteral("select ID_ARMAZENA from MOV_ARMAZENA_PRO where ID_ARMAZENA_PRO = %1").arg(primeira + 1)),
+                 qint64(outroDoc));
+        QCOMPARE(conta(QStringLiteral("select max(ID_ARMAZENA_PRO) from MOV_ARMAZENA_PRO where ID_ARMAZENA = %1").arg(id)),
+                 primeira + 2);
     }
 
     // The right of the group decides before the header rule (last: the right stays away).
