@@ -304,6 +304,11 @@ int CapturaPlanilha::Executa(const WorkbookReader& planilha, const std::function
                 Decimal::parse(ConverteNumeroSQL(platform::data::formatNumber(MascaraQtde, q)));
             if (!linhaQtde)
                 throw ErroLinhaCaptura(linha, QStringLiteral("a Qtde do produto ") + codigo + QStringLiteral(" não é um número."));
+            // The line's column holds six whole digits.
+            if (*linhaQtde >= Decimal(1000000, 0) || *linhaQtde <= Decimal(-1000000, 0))
+                throw ErroLinhaCaptura(linha, QStringLiteral("a Qtde ") + platform::data::formatNumber(MascaraQtde, *linhaQtde)
+                                                  + QStringLiteral(" do produto ") + codigo
+                                                  + QStringLiteral(" é maior que a permitida."));
             GravaLinha(produto, idApresentacao, lote, idPadrao, idLocal, *linhaQtde);
             ++gravadas;
         } catch (const DatabaseError& e) {

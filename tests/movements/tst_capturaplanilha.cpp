@@ -389,6 +389,18 @@ private slots:
         QCOMPARE(linhas(id), (QStringList{"P1|PC||A|L1|1.000|1", "P2|UN||A|L1|2.000|1", "P1|UN||A|L1|3.000|1"}));
     }
 
+    // A quantity beyond what a line holds stops the capture with its row, in the
+    // user's words.
+    void quantidadeGrande()
+    {
+        const int id = cabecalho(true);
+        const QStringList msgs = captura(true, id, planilha("grande.xlsx", {{"P1", "x", "UN", "", "A", "L1", "1"},
+                                                                            {"P2", "x", "UN", "", "A", "L1", "1000000"}}));
+        QCOMPARE(msgs, QStringList{"Linha 2: a Qtde 1.000.000,00 do produto P2 é maior que a permitida."});
+        QVERIFY(linhas(id).isEmpty());
+        QVERIFY(capturaAberta());
+    }
+
     // A line the database refuses half way rolls the whole run back.
     void recusaDoBanco()
     {
