@@ -13,6 +13,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageCaption.h"
 #include "platform/widgets/Messages.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TdmLookUp.h"
@@ -52,9 +53,15 @@ void semAbort(F comando)
     }
 }
 
-[[noreturn]] void recusa(const QString& mensagem, QWidget* foco = nullptr)
+// The partial transfer's first checks carry a caption of their own.
+const QString TituloParcial = QStringLiteral("Aviso do Ssitema");
+
+[[noreturn]] void recusa(const QString& mensagem, QWidget* foco = nullptr, const QString& titulo = {})
 {
-    Messages::warning(mensagem);
+    if (titulo.isEmpty())
+        Messages::warning(mensagem);
+    else
+        Messages::showCaptioned({Messages::Icon::Warning, Messages::Buttons::Ok, mensagem}, titulo);
     if (foco)
         foco->setFocus();
     throw platform::Abort();
@@ -840,16 +847,16 @@ void TfrmTranferenciaArmazenagem::confirma()
         const QString codigo = edtCodigoProduto->text().trimmed();
         if (codigo.isEmpty()) {
             pagina2();
-            recusa(QStringLiteral("Informe o Código do Produto para a transferência parcial."), edtCodigoProduto);
+            recusa(QStringLiteral("Informe o Código do Produto para a transferência parcial."), edtCodigoProduto, TituloParcial);
         }
         const QString lote = NormalizaLote(edtLote->text()).trimmed();
         if (lote.isEmpty()) {
             pagina2();
-            recusa(QStringLiteral("Informe o Lote para tranferência parcial."), edtLote);
+            recusa(QStringLiteral("Informe o Lote para tranferência parcial."), edtLote, TituloParcial);
         }
         if (lkPadrao->keyValue().isNull()) {
             pagina2();
-            recusa(QStringLiteral("Informe o Padrão para tranferência parcial."), lkPadrao);
+            recusa(QStringLiteral("Informe o Padrão para tranferência parcial."), lkPadrao, TituloParcial);
         }
         if (edtQtde->text().trimmed().isEmpty()) {
             pagina2();

@@ -4,6 +4,7 @@
 #include "DocumentosDeTeste.h"
 
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MessageCaption.h"
 #include "platform/widgets/Messages.h"
 #include "shipping/TfrmTranferenciaArmazenagem.h"
 
@@ -18,6 +19,16 @@ using platform::db::Decimal;
 using platform::db::Value;
 using platform::widgets::RecordingMessages;
 using Answer = platform::widgets::Messages::Answer;
+
+// Keeps the caption of every box shown.
+struct Legendas : platform::widgets::MessageBackend {
+    QStringList vistas;
+    Answer show(const platform::widgets::Messages::Message&) override
+    {
+        vistas << platform::widgets::Messages::currentCaption();
+        return Answer::Yes;
+    }
+};
 
 class TestTransferenciaArmazenagem : public QObject, public DocumentosDeTeste {
     Q_OBJECT
@@ -386,6 +397,19 @@ private slots:
         confirma(f);
         QCOMPARE(msgs.texts(), QStringList{"Informe o Código do Produto para a transferência parcial."});
         QCOMPARE(f->pgcTransferencia->currentWidget(), f->tsOpcoes);
+        {
+            Legendas legendas;
+            auto* anterior = platform::widgets::setMessageBackend(&legendas);
+            f->pgcTransferencia->setCurrentWidget(f->tsDestino);
+            f->edtCodigoProduto->clear();
+            confirma(f);
+            f->pgcTransferencia->setCurrentWidget(f->tsOrigem);
+            f->lkLocalOrigem->setKeyValue(Value());
+            confirma(f);
+            platform::widgets::setMessageBackend(anterior);
+            QCOMPARE(legendas.vistas, QStringList({"Aviso do Ssitema", "Aviso do Sistema"}));
+            f->lkLocalOrigem->setKeyValue(10);
+        }
         parcial(f, "P1", "L7", "1");
         msgs.clear();
         confirma(f);
