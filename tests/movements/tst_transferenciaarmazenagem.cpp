@@ -6,6 +6,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MessageCaption.h"
 #include "platform/widgets/Messages.h"
+#include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "shipping/TfrmTranferenciaArmazenagem.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ private slots:
                           " ID_RESPONSAVEL) values ")
                   + QString(l).replace(QLatin1String(")"), QLatin1String(", 1)")));
         liberaBotoes("TransfernciacomAlteraodeProduto1Click", "frmTranferenciaArmazenagem");
+        liberaBotoes("ImprimirEtiquedadoVolume1Click", "frmParImprimirEtiquetaVolume");
     }
     void init()
     {
@@ -422,6 +424,37 @@ private slots:
         msgs.clear();
         f->btnImprimirEtiqueta->click();
         QCOMPARE(msgs.texts(), QStringList{"Informe o Local."});
+        // With one, the volume label screen opens on the destination.
+        f->lkLocalDestino->setKeyValue(11);
+        f->lkApresentacaoDestino->setKeyValue(1);
+        f->btnImprimirEtiqueta->click();
+        auto* etiqueta = ativa<TfrmParImprimirEtiquetaVolume>();
+        QVERIFY(etiqueta);
+        QCOMPARE(etiqueta->lkLocal->keyValue(), Value(11));
+        QCOMPARE(etiqueta->lkApresentacao->keyValue(), Value("UN"));
+    }
+
+    // Page 2 proposes what the origin holds when it is one value; a stored location's
+    // row gives its lot, standard and balance, never its location.
+    void propostasDaPagina2()
+    {
+        outra("update TAB_PARAMETRO set FM_MASCARA_QUANTIDADE = '###,##0.000'");
+        saldo(1, 10, "L1", "1234.5");
+        saldo(1, 11, "L8", "7");
+        auto* f = abre();
+        origem(f, "A01.UN");
+        f->pgcTransferencia->setCurrentWidget(f->tsOpcoes);
+        QCOMPARE(f->edtCodigoProduto->text(), QString("P1"));
+        QCOMPARE(f->edtDescricao->text(), QString("Parafuso"));
+        QCOMPARE(f->edtLote->text(), QString("L1"));
+        QCOMPARE(f->lkPadrao->keyValue(), Value(510));
+        QCOMPARE(f->IBQ_LocaisProduto->recordCount(), 2);
+        QVERIFY(f->IBQ_LocaisProduto->locate("NO_LOTE", {Value("L8")}));
+        f->grdLocaisProdutoDblClick();
+        QCOMPARE(f->edtLote->text(), QString("L8"));
+        QCOMPARE(f->edtQtde->text(), QString("7,000"));
+        QCOMPARE(f->lkLocalOrigem->keyValue(), Value(10));
+        outra("update TAB_PARAMETRO set FM_MASCARA_QUANTIDADE = null");
     }
 };
 
