@@ -16,6 +16,7 @@
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
+#include "shipping/TfrmTranferenciaArmazenagem.h"
 #include "stock/TelasSimples.h"
 #include "stock/TfrmConfiguracoesGerais.h"
 #include "stock/TfrmLocalArmazenagem.h"
@@ -76,6 +77,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Movimentos"), QStringLiteral("Transfêrencia de Estoque"), QStringLiteral("TransfrenciadeEstoque1Click"),
          QStringLiteral("TfrmTransferenciaEstoque"), QStringLiteral("frmTransferenciaEstoque"), cria<TfrmTransferenciaEstoque>(), {}, {},
          {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Transferência com Alteração de Produto"),
+         QStringLiteral("TransfernciacomAlteraodeProduto1Click"), QStringLiteral("TfrmTranferenciaArmazenagem"),
+         QStringLiteral("frmTranferenciaArmazenagem"), cria<TfrmTranferenciaArmazenagem>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Conferência de Pedidos"), QStringLiteral("ConfernciadoPedido1Click"),
          QStringLiteral("TfrmConferenciaPedido"), QStringLiteral("frmConferenciaPedido"), cria<TfrmConferenciaPedido>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "MessageCaption.h"
 
 #include "platform/Abort.h"
 
@@ -39,6 +40,26 @@ namespace Messages {
 QString caption()
 {
     return QStringLiteral("Aviso do Sistema");
+}
+
+namespace {
+QString legendaPropria; // the caption given to showCaptioned while its box is shown
+}
+
+QString currentCaption()
+{
+    return legendaPropria.isEmpty() ? caption() : legendaPropria;
+}
+
+Answer showCaptioned(const Message& message, const QString& legenda)
+{
+    const QString anterior = legendaPropria;
+    legendaPropria = legenda;
+    struct Restaura {
+        const QString& a;
+        ~Restaura() { legendaPropria = a; }
+    } restaura{anterior};
+    return show(message);
 }
 
 Answer show(const Message& message)
@@ -90,7 +111,7 @@ QMessageBox* DialogMessageBackend::createBox(const Messages::Message& message, Q
     case Icon::Information: icon = QMessageBox::Information; break;
     case Icon::Question: icon = QMessageBox::Question; break;
     }
-    auto* box = new QMessageBox(icon, caption(), message.text, QMessageBox::NoButton, parent);
+    auto* box = new QMessageBox(icon, currentCaption(), message.text, QMessageBox::NoButton, parent);
     switch (message.buttons) {
     case Buttons::Ok:
         box->setDefaultButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
