@@ -623,6 +623,9 @@ private slots:
     void spreadsheetBadName()
     {
         QFETCH(QString, nome);
+        // The progress window of an earlier spreadsheet took the activation away.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         auto* tela = abre<TfrmParRelEstoqueDisponivelVenda>("RelatriodoEstoqueDisponvel1Click");
         tela->mskNomeRelatorio2->setText(nome);
         const QStringList antes = QDir(pastaExcel()).entryList(QDir::Files);
