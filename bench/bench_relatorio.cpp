@@ -10,7 +10,8 @@
 //   BM_LocalFloor: its statement opened and fetched through a DataSet.
 //   BM_LocalImprimir: "&Imprimir" on the parameter screen up to the laid-out
 //     document handed to the preview (report form created, query opened, laid
-//     out, released).
+//     out, released); x_floor_paired is its time against the floor opened right
+//     before each run.
 // Each benchmark carries the counter x_floor: its time per iteration against the
 // floor's median, measured in the same run. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_relatorio
@@ -308,8 +309,16 @@ void BM_LocalImprimir(benchmark::State& state)
     TfrmParRelEstoqueLocal tela;
     int pages = 0;
     platform::report::PreviewDialog::run = [&](platform::report::PreviewDialog& d) { pages = d.document().pageCount(); };
-    double total = 0;
+    double total = 0, pares = 0;
     for (auto _ : state) {
+        // The floor again right before each run (not timed by the benchmark): on a
+        // loaded machine the pair's ratio is steadier than one against the set-up's floor.
+        state.PauseTiming();
+        QElapsedTimer p;
+        p.start();
+        f.openFloor();
+        pares += p.nsecsElapsed() / 1e9;
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         tela.btnConfirmarClick();
@@ -320,6 +329,7 @@ void BM_LocalImprimir(benchmark::State& state)
         state.SkipWithError("no document");
     state.counters["pages"] = pages;
     state.counters["x_floor"] = total / double(state.iterations()) / f.floorSeconds;
+    state.counters["x_floor_paired"] = total / pares;
 }
 
 } // namespace

@@ -446,6 +446,9 @@ private slots:
                                                 QDate(3000, 12, 31));
         QVERIFY(planilha.contains(" left join cad_pessoa fab on (fab.id_pessoa = cp.id_fabrica)"));
         QVERIFY(planilha.endsWith(" order by cp.cd_produto"));
+        // The group and type totals name at most 30 characters of the name.
+        QCOMPARE(TfrmRelatorioEstoqueDisponivelVenda::TextoTotal("Total do Grupo ", "Ferramentas Manuais e Elétricas de Bancada"),
+                 QString("Total do Grupo Ferramentas Manuais e Elétrica:"));
     }
 
     void forSaleAllMovements()
