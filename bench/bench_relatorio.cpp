@@ -5,6 +5,13 @@
 //   BM_Layout: the report laid out into its document (the query already open).
 //   BM_OpenAndLayout: both, as a run of the report does before its preview.
 //   BM_Pdf: the laid-out document written as a PDF file.
+// The stock by location without filters on the demo database of 20,000 products
+// (what `armazenagem-db create --demo 20000` writes, index statistics refreshed):
+//   BM_LocalFloor: its statement opened and fetched through a DataSet.
+//   BM_LocalImprimir: "&Imprimir" on the parameter screen up to the laid-out
+//     document handed to the preview (report form created, query opened, laid
+//     out, released); x_floor_paired is its time against the floor opened right
+//     before each run.
 // Each benchmark carries the counter x_floor: its time per iteration against the
 // floor's median, measured in the same run. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_relatorio
@@ -16,7 +23,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Painter.h"
+#include "platform/report/PreviewDialog.h"
+#include "reports/TfrmParRelEstoqueLocal.h"
+#include "reports/TfrmRelatorioEstoqueLocal.h"
 #include "reports/TfrmRelatorioHistoricoMovimento.h"
+#include "DemoData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -225,6 +236,102 @@ void BM_Pdf(benchmark::State& state)
     relativeToFloor(state, total);
 }
 
+// ------------------------------------------------------------------ stock by location
+
+struct FixtureLocal {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Transaction> geral;
+    QString sql;
+    int rows = 0;
+    double floorSeconds = 0;
+
+    FixtureLocal()
+    {
+        const QString path = dir.filePath("demo.fdb");
+        schema::createDatabase(path);
+        db = std::make_unique<Database>(path);
+        db->open();
+        demo::Options options;
+        options.products = 20000;
+        demo::fill(*db, options);
+        schema::refreshStatistics(*db);
+        geral = std::make_unique<Transaction>(*db);
+        DefineTransacaoGeral(geral.get());
+        sql = TfrmRelatorioEstoqueLocal::Consulta({}, {}, {}).sql();
+        rows = openFloor();
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            openFloor();
+            runs.push_back(t.nsecsElapsed() / 1e9);
+        }
+        std::sort(runs.begin(), runs.end());
+        floorSeconds = runs[runs.size() / 2];
+    }
+
+    int openFloor()
+    {
+        DataSet ds(*geral, sql);
+        ds.open();
+        const int n = ds.recordCount();
+        ds.close();
+        return n;
+    }
+};
+
+FixtureLocal& fixtureLocal()
+{
+    static FixtureLocal f;
+    DefineTransacaoGeral(f.geral.get());
+    return f;
+}
+
+void BM_LocalFloor(benchmark::State& state)
+{
+    FixtureLocal& f = fixtureLocal();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (f.openFloor() != f.rows)
+            state.SkipWithError("wrong row count");
+        total += t.nsecsElapsed() / 1e9;
+    }
+    state.counters["rows"] = f.rows;
+    state.counters["x_floor"] = total / double(state.iterations()) / f.floorSeconds;
+}
+
+void BM_LocalImprimir(benchmark::State& state)
+{
+    FixtureLocal& f = fixtureLocal();
+    TfrmParRelEstoqueLocal tela;
+    int pages = 0;
+    platform::report::PreviewDialog::run = [&](platform::report::PreviewDialog& d) { pages = d.document().pageCount(); };
+    double total = 0, pares = 0;
+    for (auto _ : state) {
+        // The floor again right before each run (not timed by the benchmark): on a
+        // loaded machine the pair's ratio is steadier than one against the set-up's floor.
+        state.PauseTiming();
+        QElapsedTimer p;
+        p.start();
+        f.openFloor();
+        pares += p.nsecsElapsed() / 1e9;
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        tela.btnConfirmarClick();
+        total += t.nsecsElapsed() / 1e9;
+    }
+    platform::report::PreviewDialog::run = nullptr;
+    if (pages == 0)
+        state.SkipWithError("no document");
+    state.counters["pages"] = pages;
+    state.counters["x_floor"] = total / double(state.iterations()) / f.floorSeconds;
+    state.counters["x_floor_paired"] = total / pares;
+}
+
 } // namespace
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -232,6 +339,8 @@ BENCHMARK(BM_QueryFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenAndLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LocalFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LocalImprimir)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

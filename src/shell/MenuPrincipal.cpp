@@ -8,6 +8,10 @@
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
+#include "reports/TfrmParRelEstoque.h"
+#include "reports/TfrmParRelEstoqueDisponivelVenda.h"
+#include "reports/TfrmParRelEstoqueLocal.h"
+#include "reports/TfrmParRelEstoqueProduto.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelImportacao.h"
@@ -108,6 +112,16 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("TfrmRecalcularEstoqueAtual"), QStringLiteral("frmRecalcularEstoqueAtual"), cria<TfrmRecalcularEstoqueAtual>(), {}, {},
          {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico do Produto e Tipo de Estoque"),
+         QStringLiteral("RelatriodeEstoqueporProduto1Click"), QStringLiteral("TfrmParRelEstoqueProduto"),
+         QStringLiteral("frmParRelEstoqueProduto"), cria<TfrmParRelEstoqueProduto>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico por Local"), QStringLiteral("RelatriodeEstoqueporLocal1Click"),
+         QStringLiteral("TfrmParRelEstoqueLocal"), QStringLiteral("frmParRelEstoqueLocal"), cria<TfrmParRelEstoqueLocal>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico do Produto"), QStringLiteral("RelatriodoEstoquedoProduto1Click"),
+         QStringLiteral("TfrmParRelEstoque"), QStringLiteral("frmParRelEstoque"), cria<TfrmParRelEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico Disponível para Venda"),
+         QStringLiteral("RelatriodoEstoqueDisponvel1Click"), QStringLiteral("TfrmParRelEstoqueDisponivelVenda"),
+         QStringLiteral("frmParRelEstoqueDisponivelVenda"), cria<TfrmParRelEstoqueDisponivelVenda>(), {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Declaração de Produtos em Poder de Terceiros"),
          QStringLiteral("DeclaraodeProdutosemPoderdeTerceiros1Click"), QStringLiteral("TfrmParRelDeclaracaoProdutosPoderTerceiros"),
          QStringLiteral("frmParRelDeclaracaoProdutosPoderTerceiros"), cria<TfrmParRelDeclaracaoProdutosPoderTerceiros>(), {}, {}, {}, {}},

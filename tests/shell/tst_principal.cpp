@@ -131,7 +131,9 @@ private slots:
         QStringList estoque;
         for (QAction* a : w->Menu("Estoque")->actions())
             estoque << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-", "DeclaraodeProdutosemPoderdeTerceiros1",
+        QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-", "RelatriodeEstoqueporProduto1",
+                                       "RelatriodeEstoqueporLocal1", "RelatriodoEstoquedoProduto1", "RelatriodoEstoqueDisponvel1",
+                                       "DeclaraodeProdutosemPoderdeTerceiros1",
                                        "RelatriodeConsignaopoResponsvel1", "RelatriodeConsignaoporProduto1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }

@@ -16,6 +16,10 @@
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
+#include "reports/TfrmParRelEstoque.h"
+#include "reports/TfrmParRelEstoqueDisponivelVenda.h"
+#include "reports/TfrmParRelEstoqueLocal.h"
+#include "reports/TfrmParRelEstoqueProduto.h"
 #include "reports/TfrmParRelImportacao.h"
 #include "reports/TfrmParRelMovimentoEstoque.h"
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
@@ -71,6 +75,10 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelPedidosNaoRemetidos", false, [] { return new TfrmParRelPedidosNaoRemetidos(); }},
         {"frmParRelProdutosNaoRemetidos", false, [] { return new TfrmParRelProdutosNaoRemetidos(); }},
         {"frmParRelImportacao", false, [] { return new TfrmParRelImportacao(); }},
+        {"frmParRelEstoqueProduto", false, [] { return new TfrmParRelEstoqueProduto(); }},
+        {"frmParRelEstoqueLocal", false, [] { return new TfrmParRelEstoqueLocal(); }},
+        {"frmParRelEstoque", false, [] { return new TfrmParRelEstoque(); }},
+        {"frmParRelEstoqueDisponivelVenda", false, [] { return new TfrmParRelEstoqueDisponivelVenda(); }},
         {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
