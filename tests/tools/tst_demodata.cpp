@@ -11,6 +11,7 @@
 #include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
+#include "collaboration/TfrmCorreioInterno.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -75,6 +76,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
+        {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
     };
     return telas;
 }
