@@ -13,6 +13,7 @@
 #include "platform/widgets/Messages.h"
 #include "shell/TfrmErroSistema.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -365,6 +366,19 @@ private slots:
             for (const auto& i : p.items)
                 esquerda = std::min(esquerda, i.rect.left());
         QCOMPARE(esquerda, 8.0);
+    }
+
+    void fecharReabilitaOMenu()
+    {
+        TfrmCorreioInterno* t = abre(1);
+        QVERIFY(t);
+        QAction* entrada = w->findChild<QAction*>("miCorreioInterno");
+        QVERIFY(entrada);
+        entrada->setEnabled(false);
+        QTest::mouseClick(t->BitBtn2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(w->mdi->subWindowList().isEmpty());
+        QVERIFY(entrada->isEnabled());
     }
 
     void semMensagemParaImprimir()
