@@ -3,6 +3,7 @@
 #include "common/UnFuncoes.h"
 #include "forms/Principal.h"
 #include "forms/TfrmPesquisaPessoaComercio.h"
+#include "movements/TfrmCapturaProdutoExcel.h"
 #include "movements/TfrmProdutoMovimento.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,7 +126,9 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     grdProdutos->addColumn(QStringLiteral("CD_OPCAO_TABELA"), QStringLiteral("Padrão"), 60);
     grdProdutos->addColumn(QStringLiteral("SG_LOCAL_ARMAZENA"), QStringLiteral("Local"), 70);
     grdProdutos->addColumn(QStringLiteral("QT_ARMAZENA_PRO"), QStringLiteral("Qtde"), 80);
-    gp->addWidget(grdProdutos, 1);
+    auto* colunaLista = new QVBoxLayout();
+    colunaLista->addWidget(grdProdutos, 1);
+    gp->addLayout(colunaLista, 1);
     auto* botoes = new QVBoxLayout();
     auto botao = [this, botoes](const char* nome, QStyle::StandardPixmap icone, const QString& texto, const QString& dica) {
         auto* b = new QToolButton(gbProdutos);
@@ -142,12 +146,16 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
     btnExcluirProduto = botao("btnExcluirProduto", QStyle::SP_TrashIcon, QStringLiteral("Excluir"), tipo_.dicaExcluir);
     botoes->addStretch();
     gp->addLayout(botoes);
+    btnCapturarProdutos = new QPushButton(QStringLiteral("Capturar Produtos da Planilha"), gbProdutos);
+    btnCapturarProdutos->setObjectName(QStringLiteral("btnCapturarProdutos"));
+    colunaLista->addWidget(btnCapturarProdutos, 0, Qt::AlignLeft);
     layoutFicha->addWidget(gbProdutos, 1);
 
     connect(btnPesquisarPessoa, &QToolButton::clicked, this, &TfrmLancamentoMovimento::btnPesquisarPessoaClick);
     connect(btnIncluirProduto, &QToolButton::clicked, this, &TfrmLancamentoMovimento::btnIncluirProdutoClick);
     connect(btnAlterarProduto, &QToolButton::clicked, this, &TfrmLancamentoMovimento::btnAlterarProdutoClick);
     connect(btnExcluirProduto, &QToolButton::clicked, this, &TfrmLancamentoMovimento::btnExcluirProdutoClick);
+    connect(btnCapturarProdutos, &QPushButton::clicked, this, &TfrmLancamentoMovimento::btnCapturarProdutosClick);
     connect(grdProdutos, &DBGrid::doubleClicked, this, [this] {
         if (btnAlterarProduto->isEnabled())
             btnAlterarProdutoClick();
@@ -165,8 +173,10 @@ TfrmLancamentoMovimento::TfrmLancamentoMovimento(const TipoDocumentoMovimento& t
         });
     connect(dsPadrao, &DataSource::stateChanged, this, [this] {
         // A new header may take lines at once (they wait for its save).
-        if (dsPadrao->state() == DataSetState::Insert && !DocumentoComercial())
+        if (dsPadrao->state() == DataSetState::Insert && !DocumentoComercial()) {
             Habilita(btnIncluirProduto, true);
+            Habilita(btnCapturarProdutos, true);
+        }
     });
     if (tipo_.consulta)
         connect(tipo_.consulta, &DataSet::rowsReset, this, &TfrmLancamentoMovimento::HabilitaBotoesLinha);
@@ -286,9 +296,11 @@ void TfrmLancamentoMovimento::MudouCabecalho()
     const bool comercial = DocumentoComercial();
     if (IdCabecalho() > 0) {
         Habilita(btnIncluirProduto, !comercial);
+        Habilita(btnCapturarProdutos, !comercial);
         AbreProdutos();
     } else {
         Habilita(btnIncluirProduto, ds->state() == DataSetState::Insert && !comercial);
+        Habilita(btnCapturarProdutos, ds->state() == DataSetState::Insert && !comercial);
         if (tipo_.consulta)
             tipo_.consulta->close();
     }
@@ -300,6 +312,7 @@ void TfrmLancamentoMovimento::MudouCabecalho()
     const bool ativa = p && p->DadosAtivos(dsPadrao);
     if (comercial) {
         btnIncluirProduto->setEnabled(false);
+        btnCapturarProdutos->setEnabled(false);
         btnAlterarProduto->setEnabled(false);
         btnExcluirProduto->setEnabled(false);
     } else if (ativa && isActiveWindow() && pc->currentWidget() == tsFicha) {
@@ -386,13 +399,19 @@ void TfrmLancamentoMovimento::btnIncluirProdutoClick()
     AbreTelaLinhas();
 }
 
-void TfrmLancamentoMovimento::btnAlterarProdutoClick()
+std::int64_t TfrmLancamentoMovimento::LinhaEscolhida()
 {
     DataSet* c = tipo_.consulta;
     if (DocumentoComercial() || !c || !c->isActive() || c->isEmpty())
-        return;
+        return 0;
     const std::int64_t linha = c->fieldByName(QStringLiteral("ID_ARMAZENA_PRO")).asInteger();
-    if (!SalvaCabecalho())
+    return SalvaCabecalho() ? linha : 0;
+}
+
+void TfrmLancamentoMovimento::btnAlterarProdutoClick()
+{
+    const std::int64_t linha = LinhaEscolhida();
+    if (linha == 0)
         return;
     auto* tela = qobject_cast<TfrmProdutoMovimento*>(AbreTelaLinhas(true));
     Principal* p = PrincipalAtual();
@@ -406,11 +425,8 @@ void TfrmLancamentoMovimento::btnAlterarProdutoClick()
 
 void TfrmLancamentoMovimento::btnExcluirProdutoClick()
 {
-    DataSet* c = tipo_.consulta;
-    if (DocumentoComercial() || !c || !c->isActive() || c->isEmpty())
-        return;
-    const std::int64_t linha = c->fieldByName(QStringLiteral("ID_ARMAZENA_PRO")).asInteger();
-    if (!SalvaCabecalho())
+    const std::int64_t linha = LinhaEscolhida();
+    if (linha == 0)
         return;
     if (!Messages::question(QStringLiteral("Tem certeza que deseja excluir este registro?")))
         return;
@@ -420,13 +436,50 @@ void TfrmLancamentoMovimento::btnExcluirProdutoClick()
     tr->ensureStarted();
     platform::db::Query::exec(*tr, QStringLiteral(" delete from mov_armazena_pro where id_armazena_pro = %1").arg(linha));
     tr->commitRetaining();
+    ReabreLinhas();
+}
+
+void TfrmLancamentoMovimento::ReabreLinhas()
+{
     AbreProdutos();
-    // An open line screen of this document shows the line gone.
+    // An open line screen of this document shows the lines as they are now.
     if (auto* tela = qobject_cast<TfrmProdutoMovimento*>(TelaLinhas()))
         if (DataSet* linhas = tela->dsPadrao->dataSet(); linhas && linhas->isActive() && !linhas->isEditing()) {
             linhas->reopen();
             tela->AbreEstoqueAtual();
         }
+}
+
+void TfrmLancamentoMovimento::btnCapturarProdutosClick()
+{
+    if (DocumentoComercial() || !SalvaCabecalho())
+        return;
+    Principal* p = PrincipalAtual();
+    if (!p)
+        return;
+    const QString nome = QString::fromLatin1(TfrmCapturaProdutoExcel::Nome);
+    if (p->VerificaFormAtivo(nome))
+        return; // the open capture came to the front
+    const std::int64_t id = IdCabecalho();
+    if (id <= 0)
+        return;
+    const int responsavel = int(tipo_.cabecalho->fieldByName(QStringLiteral("ID_CLI_FOR")).asInteger());
+    const int direcao = tipo_.tpMov == QLatin1String("E") ? 1 : -1;
+    const QString texto = tipo_.nomeDirecao;
+    p->AbreTela(nome, [id, responsavel, direcao, texto] {
+        auto* f = new TfrmCapturaProdutoExcel();
+        f->iidArmazena = int(id);
+        f->iidResponsavel = responsavel;
+        f->iidTipoMovEstoque = direcao;
+        f->lblTitulo->setText(QStringLiteral("Este processamento irá incluir neste documento os produtos contidos em uma planilha."
+                                             " Esta planilha deverá ter as mesmas colunas mostradas na lista de produtos da ")
+                              + texto + QStringLiteral("."));
+        f->ckbContagemFisica->setText(QStringLiteral(" Usar planilha com a contagem física do estoque após a coluna da Qtde e"
+                                                     " capturar apenas a qtde de ")
+                                      + texto + QStringLiteral(" para acerto do estoque"));
+        return f;
+    });
+    AbreProdutos();
 }
 
 // ------------------------------------------------------------------ entries
@@ -444,6 +497,7 @@ TipoDocumentoMovimento tipoEntrada()
     t.tipoPesquisa = QStringLiteral("FE");
     t.dicaPesquisa = QStringLiteral("Pesquisar Fornecedor");
     t.tituloLinhas = QStringLiteral("Produtos da Entrada");
+    t.nomeDirecao = QStringLiteral("entrada");
     t.dicaIncluir = QStringLiteral("Incluir produto da entrada");
     t.dicaAlterar = QStringLiteral("Alterar produto da entrada");
     t.dicaExcluir = QStringLiteral("Excluir produto da entrada");

@@ -10,6 +10,7 @@ class QGridLayout;
 class QGroupBox;
 class QVBoxLayout;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace platform::data {
@@ -35,6 +36,7 @@ struct TipoDocumentoMovimento {
     QString tipoPesquisa;       // the person search kind ("FE")
     QString dicaPesquisa;       // "Pesquisar Fornecedor"
     QString tituloLinhas;       // "Produtos da Entrada"
+    QString nomeDirecao;        // "entrada": the spreadsheet capture's texts
     QString dicaIncluir, dicaAlterar, dicaExcluir;
     platform::data::DataSet* cabecalho = nullptr;
     platform::data::DataSet* consulta = nullptr;
@@ -58,6 +60,7 @@ public:
     platform::widgets::DBGrid* grdProdutos;
     platform::data::DataSource* dsConsultaProduto;
     QToolButton *btnIncluirProduto, *btnAlterarProduto, *btnExcluirProduto;
+    QPushButton* btnCapturarProdutos; // "Capturar Produtos da Planilha"
     platform::widgets::DBGrid* DBGrid1;
 
     void FormShow() override;
@@ -73,6 +76,13 @@ public:
     void btnIncluirProdutoClick();
     void btnAlterarProdutoClick();
     void btnExcluirProdutoClick();
+    // Opens the spreadsheet capture for the shown header (saved first), or brings
+    // the open one forward.
+    void btnCapturarProdutosClick();
+    // The document's line list as it is now, and an open line screen of it.
+    void ReabreLinhas();
+    // The line list this screen shows.
+    platform::data::DataSet* ConsultaProdutos() const { return tipo_.consulta; }
     // The header with a commercial document is read only.
     bool DocumentoComercial() const;
     // The header's identity; 0 while it has none.
@@ -84,6 +94,9 @@ protected:
     explicit TfrmLancamentoMovimento(const TipoDocumentoMovimento& tipo, QWidget* parent = nullptr);
     // Saves a changed header first; false when the save was refused.
     bool SalvaCabecalho();
+    // The line chosen in the list, once a changed header is saved; 0 when there is
+    // none, the document is read only or the save was refused.
+    std::int64_t LinhaEscolhida();
     // Opens the line screen (or brings it forward); null when it could not open.
     QWidget* AbreTelaLinhas(bool alteracao = false);
     void HabilitaBotoesLinha();

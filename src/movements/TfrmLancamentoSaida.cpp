@@ -40,6 +40,7 @@ TipoDocumentoMovimento tipoSaida()
     t.tipoPesquisa = QStringLiteral("CE");
     t.dicaPesquisa = QStringLiteral("Pesquisar Cliente");
     t.tituloLinhas = QStringLiteral("Produtos da Saída");
+    t.nomeDirecao = QStringLiteral("saída");
     t.dicaIncluir = QStringLiteral("Incluir produto da saída");
     t.dicaAlterar = QStringLiteral("Alterar produto da saída");
     t.dicaExcluir = QStringLiteral("Excluir produto da saída");

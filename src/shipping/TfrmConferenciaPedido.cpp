@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/Messages.h"
+#include "shipping/TfrmContagemConferenciaPedido.h"
 #include "shipping/TfrmRelatorioConferenciaPedido.h"
 #include "stock/TdmLookUp.h"
 
@@ -27,7 +28,7 @@ using platform::db::Value;
 using platform::widgets::DBLookupComboBox;
 namespace Messages = platform::widgets::Messages;
 
-TfrmConferenciaPedido::AbreContagem TfrmConferenciaPedido::abreContagem;
+TfrmConferenciaPedido::AbreContagem TfrmConferenciaPedido::abreContagem = &TfrmContagemConferenciaPedido::Abre;
 
 namespace {
 

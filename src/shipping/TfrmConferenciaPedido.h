@@ -46,7 +46,8 @@ public:
 
     // The item count of an order, opened modally once the order agrees with its
     // location: the order, the location's abbreviation and the complementary
-    // locations. Set by the counting screen; while it is empty nothing opens.
+    // locations. By default the counting dialog (TfrmContagemConferenciaPedido);
+    // while it is empty nothing opens.
     using AbreContagem = std::function<void(int iidOperacaoComercial, const QString& localArmazenagem, const QString& locaisComplementares)>;
     static AbreContagem abreContagem;
 

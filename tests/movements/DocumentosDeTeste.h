@@ -6,6 +6,7 @@
 
 #include "support/JanelaDeTeste.h"
 
+#include "movements/TfrmLancamentoMovimento.h"
 #include "movements/TfrmProdutoMovimento.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBControls.h"
@@ -85,6 +86,27 @@ struct DocumentosDeTeste : JanelaDeTeste {
         w->bttMostrarTodosClick();
         QVERIFY(f->dsPadrao->dataSet()->locate("ID_ARMAZENA", {platform::db::Value(id)}));
         QCoreApplication::processEvents();
+    }
+    // A header typed on a document screen and saved (reason 1 is an entry's, 2 an
+    // exit's; person 1); its id, or -1 when it was not saved.
+    std::int64_t novoCabecalho(TfrmLancamentoMovimento* f, const QString& serie, int motivo, const QString& numero = {})
+    {
+        w->bttIncluirClick();
+        platform::data::DataSet* ds = f->dsPadrao->dataSet();
+        if (ds->state() != platform::data::DataSetState::Insert)
+            return -1;
+        f->edtSerie->setFocus();
+        QTest::keyClicks(f->edtSerie, serie);
+        if (!numero.isEmpty()) {
+            f->edtNumero->setFocus();
+            f->edtNumero->selectAll();
+            QTest::keyClicks(f->edtNumero, numero);
+            f->edtSerie->setFocus(); // leaving the number
+        }
+        f->lkMotivo->setKeyValue(motivo);
+        f->lkPessoa->setKeyValue(1);
+        salva();
+        return ds->isEditing() ? -1 : ds->fieldByName("ID_ARMAZENA").asInteger();
     }
     // A line typed on the active line screen; the save is the caller's.
     void digitaLinha(TfrmProdutoMovimento* l, int produto, const QString& qtde, const QString& lote)

@@ -41,22 +41,6 @@ class TestEntradas : public QObject, public DocumentosDeTeste {
         auto* f = ativa<TfrmLancamentoEntrada>();
         return f;
     }
-    // A saved header typed through the screen; its id.
-    std::int64_t novoCabecalho(TfrmLancamentoEntrada* f, const QString& serie)
-    {
-        w->bttIncluirClick();
-        DataSet* ds = f->dsPadrao->dataSet();
-        if (ds->state() != DataSetState::Insert)
-            return -1;
-        f->edtSerie->setFocus();
-        QTest::keyClicks(f->edtSerie, serie);
-        f->lkMotivo->setKeyValue(1);
-        f->lkPessoa->setKeyValue(1);
-        salva();
-        if (ds->isEditing())
-            return -1;
-        return ds->fieldByName("ID_ARMAZENA").asInteger();
-    }
 private slots:
     void initTestCase()
     {
@@ -164,7 +148,7 @@ private slots:
         QFETCH(bool, aceita);
         RecordingMessages msgs;
         auto* f = abreEntradas();
-        const auto id = novoCabecalho(f, "Q");
+        const auto id = novoCabecalho(f, "Q", 1);
         QVERIFY(id > 0);
         f->btnIncluirProduto->click();
         auto* l = ativa<TfrmProdutoEntrada>();
@@ -248,7 +232,7 @@ private slots:
     {
         RecordingMessages msgs;
         auto* f = abreEntradas();
-        const auto id = novoCabecalho(f, "EX");
+        const auto id = novoCabecalho(f, "EX", 1);
         QVERIFY(id > 0);
         f->btnIncluirProduto->click();
         auto* l = ativa<TfrmProdutoEntrada>();
@@ -286,7 +270,7 @@ private slots:
     {
         RecordingMessages msgs;
         auto* f = abreEntradas();
-        const auto id = novoCabecalho(f, "ALT");
+        const auto id = novoCabecalho(f, "ALT", 1);
         f->btnIncluirProduto->click();
         auto* l = ativa<TfrmProdutoEntrada>();
         digitaLinha(l, 1, "1", "A");
@@ -315,7 +299,7 @@ private slots:
         outra("insert into MOV_EST_ARMAZENA (ID_EST_ARMAZENA, ID_PRODUTO, ID_APRES_PRODUTO, ID_LOCAL_ARMAZENA, NO_LOTE, ID_PADRAO_QUALIDADE,"
               " QT_EST_ARMAZENA) values (gen_id(GEN_MOV_EST_ARMAZENA, 1), 2, 1, 1, 'S9', 510, 4)");
         auto* f = abreEntradas();
-        novoCabecalho(f, "DC");
+        novoCabecalho(f, "DC", 1);
         f->btnIncluirProduto->click();
         auto* l = ativa<TfrmProdutoEntrada>();
         w->bttIncluirClick();
@@ -377,7 +361,7 @@ private slots:
     {
         RecordingMessages msgs;
         auto* f = abreEntradas();
-        novoCabecalho(f, "NG");
+        novoCabecalho(f, "NG", 1);
         f->btnIncluirProduto->click();
         auto* l = ativa<TfrmProdutoEntrada>();
         // Another workstation takes more of product 2 than there is.

@@ -34,22 +34,7 @@ class TestSaidas : public QObject, public DocumentosDeTeste {
     // A saved exit typed through the screen; its id.
     std::int64_t novaSaida(TfrmLancamentoSaida* f, const QString& serie, const QString& numero = {})
     {
-        w->bttIncluirClick();
-        DataSet* ds = f->dsPadrao->dataSet();
-        if (ds->state() != DataSetState::Insert)
-            return -1;
-        f->edtSerie->setFocus();
-        QTest::keyClicks(f->edtSerie, serie);
-        if (!numero.isEmpty()) {
-            f->edtNumero->setFocus();
-            f->edtNumero->selectAll();
-            QTest::keyClicks(f->edtNumero, numero);
-            f->edtSerie->setFocus(); // leaving the number
-        }
-        f->lkMotivo->setKeyValue(2);
-        f->lkPessoa->setKeyValue(1);
-        salva();
-        return ds->isEditing() ? -1 : ds->fieldByName("ID_ARMAZENA").asInteger();
+        return novoCabecalho(f, serie, 2, numero);
     }
     TfrmProdutoSaida* abreLinhas(TfrmLancamentoSaida* f)
     {

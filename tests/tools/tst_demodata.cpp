@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shell/Permissoes.h"
+#include "movements/TfrmCapturaProdutoExcel.h"
 #include "movements/TfrmLancamentoSaida.h"
 #include "movements/TfrmProdutoMovimento.h"
 #include "movements/TfrmTransferenciaEstoque.h"
@@ -63,6 +64,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmProdutoEntrada", true, [] { return new TfrmProdutoEntrada(); }},
         {"frmLancamentoSaida", true, [] { return new TfrmLancamentoSaida(); }},
         {"frmProdutoSaida", true, [] { return new TfrmProdutoSaida(); }},
+        {"frmCapturaProdutoExcel", false, [] { return new TfrmCapturaProdutoExcel(); }},
         {"frmTransferenciaEstoque", false, [] { return new TfrmTransferenciaEstoque(); }},
         {"frmParRelHistoricoMovimento", false, [] { return new TfrmParRelHistoricoMovimento(); }},
         {"frmParRelMovimentoEstoque", false, [] { return new TfrmParRelMovimentoEstoque(); }},
