@@ -191,6 +191,25 @@ private slots:
         QCOMPARE(texto("select DS_ASSUNTO from SIS_COMUNICACAO where ID_COMUNICACAO = 2"), QString("Não lida!"));
     }
 
+    // The message's rules never turn on a button the group has no right to.
+    void direitoDoGrupoPrevalece()
+    {
+        mensagem(1, 2, 1, "Aviso", "texto");
+        const QString componente = "(select c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
+                                   " where f.NM_FORM = 'frmCorreioInterno' and c.NM_COMPONENTE = 'btnLerMensagem')";
+        outra("delete from SIS_EVENTO_AUTORIZADO where ID_COMPONENTE = " + componente);
+        TfrmCorreioInterno* t = abre(1);
+        QVERIFY(t);
+        QCOMPARE(ds()->recordCount(), 1);
+        QVERIFY(!t->btnLerMensagem->isEnabled());
+        clica(t->BitBtn4);
+        QVERIFY(!t->btnLerMensagem->isEnabled());
+        outra(QString("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE) select -ID_COMPONENTE, %1,"
+                      " ID_COMPONENTE from SIS_COMPONENTE where ID_COMPONENTE = %2")
+                  .arg(sessao.grupousuario)
+                  .arg(componente));
+    }
+
     // ------------------------------------------------------------ races with another workstation
 
     void alteracaoDepoisDaLeituraERecusada()
