@@ -265,6 +265,7 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
     IBQ_ProdutoSaida->beforePost = [this](DataSet& d) { RegrasLinhaMovimento(d, iidArmazenaSaida, -1); };
     CamposListaSaida();
     CriaConsultasEstoque();
+    CriaCorreioInterno();
 }
 
 void TdmPadrao::CamposListaEntrada()

@@ -83,6 +83,18 @@ public:
     // How many other options of list 51 (not `id`) hold `valor` in `coluna`.
     int ContaOpcaoRepetida(std::int64_t id, const QString& coluna, const QString& valor);
 
+    // Internal mail: the messages of SIS_COMUNICACAO (the mail screen sets the
+    // list's statement and its parameter usuario), with the sender's and the
+    // recipient's names over the users. A message read by its recipient is read
+    // for good: a change or deletion of a message read meanwhile is refused and the
+    // row shown again as stored; the reading stamp writes only its two columns.
+    platform::data::DataSet* IBQ_CorreioInterno;
+    platform::data::UpdateSql IBU_CorreioInterno;
+    // One message for printing (parameter idComunicacao).
+    platform::data::DataSet* IBQ_COMUNICACAO;
+    // "select * from sis_usuario": the names of the mail's lookup fields and boxes.
+    platform::data::DataSet* IBQ_Usuarios;
+
 signals:
     // The settings row was written (captions among them): screens showing captions
     // apply them again. Delivered queued, after the save has committed.
@@ -90,6 +102,10 @@ signals:
 
 private:
     void CriaConsultasEstoque();
+    void CriaCorreioInterno();
+    // Locks the message's row and refuses (message, row shown again as stored,
+    // silent abort) when it was read or removed since it was shown.
+    void VerificaMensagemNaoLida(platform::data::DataSet& d);
     platform::db::Transaction& transacao_;
 };
 

@@ -2648,6 +2648,13 @@ const std::vector<Screen>& screens()
         {u("frmConferenciaPedido"), u("Conferência de Pedidos"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Conferir Pedido")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmCorreioInterno"), u("Correio Interno"), true,
+         {{u("btnMensagemRecebida"), u("QPushButton"), u("Mensagens não lidas")},
+          {u("BitBtn4"), u("QPushButton"), u("Mensagens Recebidas")},
+          {u("BitBtn5"), u("QPushButton"), u("Mensagens Enviadas")},
+          {u("btnLerMensagem"), u("QPushButton"), u("Ler Mensagem")},
+          {u("btnImprimir"), u("QPushButton"), u("Imprimir")},
+          {u("BitBtn2"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
