@@ -14,7 +14,7 @@
 source "$(dirname "$0")/common.sh"
 
 # Independent readers the tests check our output with (spreadsheets, PDF text).
-install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools python3-openpyxl python3-xlrd poppler-utils
+install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools python3-openpyxl python3-xlrd poppler-utils unzip
 build
 
 TEST_PASSWORD=bluehorse
