@@ -1,4 +1,4 @@
-#include "support/JanelaDeTeste.h"
+#include "RelatoriosDeTeste.h"
 
 #include "common/Relogio.h"
 #include "platform/report/PreviewDialog.h"
@@ -45,7 +45,7 @@ QStringList textos(const platform::report::Page& p, const QString& nome)
 } // namespace
 
 // The consignment reports opened from the menu on a real database and run through their previews.
-class TestConsignacao : public QObject, public JanelaDeTeste {
+class TestConsignacao : public QObject, public RelatoriosDeTeste {
     Q_OBJECT
 
     QStringList avisos;
@@ -72,22 +72,6 @@ class TestConsignacao : public QObject, public JanelaDeTeste {
                   .arg(fator));
     }
 
-    template <class Tela>
-    Tela* abre(const char* comando)
-    {
-        w->ExecutaMenu(comando);
-        return qobject_cast<Tela*>(w->mdi->activeSubWindow()->widget());
-    }
-
-    template <class Tela>
-    std::optional<Document> imprime(Tela* tela)
-    {
-        std::optional<Document> mostrado;
-        PreviewDialog::run = [&](PreviewDialog& d) { mostrado = d.document(); };
-        w->Executa([tela] { tela->btnConfirmarClick(); });
-        PreviewDialog::run = nullptr;
-        return mostrado;
-    }
 
 private slots:
     void initTestCase()

@@ -3,7 +3,7 @@
 // its summary per stock type, and the stock available for sale with its
 // spreadsheet.
 
-#include "support/JanelaDeTeste.h"
+#include "RelatoriosDeTeste.h"
 
 #include "common/Relogio.h"
 #include "forms/PlanilhaExcel.h"
@@ -54,7 +54,7 @@ QStringList textos(const std::vector<const platform::report::DocumentItem*>& ite
 
 } // namespace
 
-class TestEstoqueFisico : public QObject, public JanelaDeTeste {
+class TestEstoqueFisico : public QObject, public RelatoriosDeTeste {
     Q_OBJECT
 
     QStringList avisos;
@@ -81,22 +81,6 @@ class TestEstoqueFisico : public QObject, public JanelaDeTeste {
                   .arg(fator));
     }
 
-    template <class Tela>
-    Tela* abre(const char* comando)
-    {
-        w->ExecutaMenu(comando);
-        return qobject_cast<Tela*>(w->mdi->activeSubWindow()->widget());
-    }
-
-    template <class Tela>
-    std::optional<Document> imprime(Tela* tela)
-    {
-        std::optional<Document> mostrado;
-        PreviewDialog::run = [&](PreviewDialog& d) { mostrado = d.document(); };
-        w->Executa([tela] { tela->btnConfirmarClick(); });
-        PreviewDialog::run = nullptr;
-        return mostrado;
-    }
 
     QString pastaExcel() const { return dir.filePath(QStringLiteral("Excel")); }
 

@@ -1,4 +1,4 @@
-#include "support/JanelaDeTeste.h"
+#include "RelatoriosDeTeste.h"
 
 #include "common/Relogio.h"
 #include "platform/data/DataSet.h"
@@ -45,7 +45,7 @@ QStringList textos(const std::vector<const platform::report::DocumentItem*>& ite
 
 // The movement, remittance and import reports opened from the menu on a real
 // database and run through their previews.
-class TestRelatoriosMovimento : public QObject, public JanelaDeTeste {
+class TestRelatoriosMovimento : public QObject, public RelatoriosDeTeste {
     Q_OBJECT
 
     QStringList avisos;  // what reached the error handler
@@ -107,28 +107,16 @@ class TestRelatoriosMovimento : public QObject, public JanelaDeTeste {
                       .arg(valor));
     }
 
-    template <class Tela>
-    Tela* abre(const char* comando)
-    {
-        w->ExecutaMenu(comando);
-        return qobject_cast<Tela*>(w->mdi->activeSubWindow()->widget());
-    }
-
     // Presses "&Imprimir" as the program dispatches it and returns the document the
     // preview showed, if one was shown; `consulta` gives the report query seen then.
     template <class Tela>
     std::optional<Document> imprime(Tela* tela, std::function<platform::data::DataSet*()> consulta = {})
     {
-        std::optional<Document> mostrado;
         sqlUsado.clear();
-        PreviewDialog::run = [&](PreviewDialog& d) {
-            mostrado = d.document();
+        return RelatoriosDeTeste::imprime(tela, [&] {
             if (consulta)
                 sqlUsado = consulta()->sql();
-        };
-        w->Executa([tela] { tela->btnConfirmarClick(); });
-        PreviewDialog::run = nullptr;
-        return mostrado;
+        });
     }
 
 private slots:
