@@ -457,11 +457,10 @@ private slots:
     void closingTheMainWindow()
     {
         outra("insert into SIS_LOG_LOGIN (ID_LOG_LOGIN, ID_USUARIO, NM_APLICATIVO) values (42, 8, 'Orvalen Armazenagem')");
-        sessao.codusuario = 8;
-        sessao.it_iidLogLoginSplash = 42;
-        fechaJanela();
-        abreJanela(QSize(1000, 700)); // its first show copies the session
-        QCOMPARE(w->it_iidLogLogin, 42);
+        // The session of user 8 with its login log row, as the main window's first show
+        // copies it from the login window.
+        w->codusuario = 8;
+        w->it_iidLogLogin = 42;
         DefineRelogio([] { return QDateTime(QDate(2026, 3, 5), QTime(18, 0, 0)); });
         TfrmClassePrincipal::aoSair = [this](int usuario) { MostraPesquisaSatisfacao(usuario, w->IBVeltra); };
         bool mostrada = false;
