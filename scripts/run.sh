@@ -210,6 +210,7 @@ if SURVEY="$(wait_window "^Pesquisa de Satisfa")"; then
       echo "the survey wrote an answer, though it was left without answering" >&2
       exit 1
     fi
+    echo "Satisfaction survey left without answering; the program ended by itself"
   fi
 else
   echo "the satisfaction survey did not appear after Esc; ending the program" >&2
