@@ -44,6 +44,7 @@ const QString AssuntoInformacoes = QStringLiteral("Orvalen Rivarud");
 
 TfrmSobre::TfrmSobre(QWidget* parent) : TfrmFormPadrao(parent)
 {
+    setObjectName(QStringLiteral("frmSobre"));
     setWindowTitle(QStringLiteral("Sobre o Orvalen Armazenagem"));
 
     lblNomeSistema = new QLabel(QStringLiteral("Orvalen Armazenagem"), this);

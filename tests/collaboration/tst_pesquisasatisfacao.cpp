@@ -387,6 +387,33 @@ private slots:
             QCOMPARE(respostas(), QStringList{"ERRO"}); // the blocking file, and no answer beside it
     }
 
+    // A tax number shorter than the column keeps the column's width, as stored.
+    void shortTaxNumberKeepsItsWidth()
+    {
+        outra("update TAB_PARAMETRO set NO_CNPJCPF = '12345678901' where ID_PARAMETRO = 1");
+        pesquisa([](TfrmPesquisaSatisfacaoOrvalen& f) { clica(f.btnMaisOuMenos); });
+        QCOMPARE(respostas().size(), 1);
+        QVERIFY(respostas().first().startsWith("PQS_12345678901   _"));
+        QVERIFY(conteudo(pastaPesquisa + "/" + respostas().first()).startsWith("|05/03/2026 14:07:09|12345678901   |JOS\xc9|"));
+    }
+
+    // Without the suite's data folder the answer shows why and the survey closes; nothing
+    // is written anywhere.
+    void dataFolderNotFound()
+    {
+        QTemporaryDir outraBase;
+        QVERIFY(QDir(outraBase.path()).mkpath("Programa"));
+        DefineExecutavel(outraBase.filePath("Programa/orvalenArmazenagem"));
+        RecordingMessages msgs;
+        const bool aberta = pesquisa([](TfrmPesquisaSatisfacaoOrvalen& f) { clica(f.btnGostei); });
+        DefineExecutavel(base.filePath("Armazenagem/orvalenArmazenagem"));
+        QVERIFY(!aberta);
+        QCOMPARE(msgs.texts(), QStringList{"Não foi encontrado a pasta Dados no servidor"});
+        QCOMPARE(msgs.last().icon, Icon::Error);
+        QVERIFY(!QFileInfo::exists(pastaPesquisa));
+        QCOMPARE(QDir(outraBase.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Programa"});
+    }
+
     void aboutBox_data()
     {
         QTest::addColumn<bool>("seguroResponde");
