@@ -1,6 +1,7 @@
 #include "shell/MenuPrincipal.h"
 
 #include "collaboration/TfrmCorreioInterno.h"
+#include "collaboration/TfrmSobre.h"
 #include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmLancamentoMovimento.h"
@@ -134,6 +135,10 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
         {QStringLiteral("Utilitários"), QStringLiteral("Correio Interno"), QStringLiteral("miCorreioInternoClick"),
          QStringLiteral("TfrmCorreioInterno"), QStringLiteral("frmCorreioInterno"), cria<TfrmCorreioInterno>(), {}, {}, {}, {}},
+        // An entry without a handler does nothing.
+        {QStringLiteral("A&juda"), QStringLiteral("Ajuda do Orvalen Armazenagem"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("A&juda"), QStringLiteral("Sobre o Orvalen Armazenagem"), QStringLiteral("SobreoorvalenArmazenagem1Click"),
+         QStringLiteral("TfrmSobre"), QStringLiteral("frmSobre"), cria<TfrmSobre>(), {}, {}, {}, {}},
     };
     return entradas;
 }

@@ -112,7 +112,7 @@ private slots:
         for (QAction* a : w->RxMainMenu1->actions())
             menus << a->text();
         // A menu appears once it has an entry; the others come with their screens.
-        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque", "Utilitários"}));
+        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque", "Utilitários", "A&juda"}));
         QStringList arquivo;
         for (QAction* a : w->Menu("&Arquivo")->actions())
             arquivo << a->text();
@@ -139,6 +139,11 @@ private slots:
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();
         QCOMPARE(utilitarios, QStringList({"miCorreioInterno"}));
+        QStringList ajuda;
+        for (QAction* a : w->Menu("A&juda")->actions())
+            ajuda << a->text() + '|' + a->objectName();
+        QCOMPARE(ajuda, QStringList({"Ajuda do Orvalen Armazenagem|", "Sobre o Orvalen Armazenagem|SobreoorvalenArmazenagem1"}));
+        QVERIFY(!w->ExecutaMenu("")); // an entry without a handler (or a separator) runs nothing
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

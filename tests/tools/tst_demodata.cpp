@@ -13,6 +13,7 @@
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "collaboration/TfrmCorreioInterno.h"
+#include "collaboration/TfrmSobre.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -89,6 +90,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmTranferenciaArmazenagem", false, [] { return new TfrmTranferenciaArmazenagem(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
+        {"frmSobre", false, [] { return new TfrmSobre(); }},
     };
     return telas;
 }

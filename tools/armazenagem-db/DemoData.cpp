@@ -2655,6 +2655,7 @@ const std::vector<Screen>& screens()
           {u("btnLerMensagem"), u("QPushButton"), u("Ler Mensagem")},
           {u("btnImprimir"), u("QPushButton"), u("Imprimir")},
           {u("BitBtn2"), u("QPushButton"), u("Fechar")}}},
+        {u("frmSobre"), u("Sobre o Orvalen Armazenagem"), false, {{u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }
