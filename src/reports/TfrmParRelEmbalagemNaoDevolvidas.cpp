@@ -111,11 +111,20 @@ void TfrmParRelEmbalagemNaoDevolvidas::btnGerarArquivoClick()
     planilha.titulo = QStringLiteral("Gerando a planilha ...");
     planilha.cabecalhos = CabecalhosPlanilha;
     planilha.consulta = &IBQ_Planilha;
-    planilha.linha = &LinhaPlanilha;
+    // A cell holds at most 32,767 characters: notes longer than that are cut,
+    // and the user is told so.
+    int cortadas = 0;
+    planilha.linha = [&cortadas](PlanilhaExcel& p, DataSet& ds) {
+        if (ds.fieldByName(QStringLiteral("TX_OBSERVACAO")).asString().size() > platform::sheet::Workbook::MaxTextLength)
+            ++cortadas;
+        LinhaPlanilha(p, ds);
+    };
     planilha.mensagemSemDados = SemRegistros;
     // Shown only once the file is saved; a file that cannot be replaced or
     // written gets the spreadsheet routine's message instead, and is not opened.
     planilha.mensagemConclusao = QStringLiteral("Planilha gerada com sucesso.");
     planilha.abre = true;
-    PlanilhaExcel::Gera(planilha);
+    if (PlanilhaExcel::Gera(planilha) && cortadas > 0)
+        Messages::warning(QStringLiteral("As Observações de %1 remessa(s) passam de 32.767 caracteres e foram cortadas na planilha.")
+                              .arg(cortadas));
 }

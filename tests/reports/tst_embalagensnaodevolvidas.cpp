@@ -294,6 +294,24 @@ private slots:
         QVERIFY(xml.contains("<b/>"));
     }
 
+    // Notes longer than a cell holds are cut there, and the user is told.
+    void longNotes()
+    {
+        remessa(8, -2, "S", "null", "null", "1", "A-08", 10, 1, "cast(rpad('', 20000, 'x') as blob sub_type text) || rpad('', 20000, 'x')");
+        auto* tela = abreTela();
+        tela->mskNomeRelatorio->setText("Notas Longas");
+        RecordingMessages msgs;
+        geraPlanilha(tela);
+        outra("delete from MOV_EMBALAGEM where ID_EMBALAGEM = 8");
+        QCOMPARE(msgs.texts(), QStringList({"Planilha gerada com sucesso.",
+                                            "As Observações de 1 remessa(s) passam de 32.767 caracteres e foram cortadas na planilha."}));
+        platform::sheet::WorkbookReader r;
+        r.open(pastaExcel() + "/Notas Longas.xlsx");
+        QCOMPARE(r.lastUsedRow(), 7);
+        QCOMPARE(r.cellText(7, 3), QString("A-08"));
+        QCOMPARE(r.cellText(7, 8), QString(32767, 'x'));
+    }
+
     void nothingToList_data()
     {
         QTest::addColumn<bool>("planilha");
