@@ -176,6 +176,35 @@ private slots:
         QVERIFY(tela->btnGerarArquivo->isEnabled());
     }
 
+    // "&Imprimir" and "Gerar Planilha Excel" follow the group's rights: a group
+    // granted only "&Fechar" opens the screen with both disabled.
+    void buttonsFollowRights()
+    {
+        outra("insert into SIS_GR_USUARIO (ID_GR_USUARIO, NM_GR_USUARIO) values (5, 'EXPEDICAO')");
+        const QString direito = QStringLiteral(
+            "insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+            " select -1000 - c.ID_COMPONENTE, 5, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f on f.ID_FORM = c.ID_FORM"
+            " where f.NM_FORM = 'frmParRelEmbalagemNaoDevolvidas' and c.NM_COMPONENTE %1");
+        outra(direito.arg("= 'btnFechar'"));
+        const int grupo = sessao.grupousuario;
+        sessao.grupousuario = 5;
+        auto* tela = abreTela();
+        const bool fechar = tela && tela->btnFechar->isEnabled();
+        const bool imprimir = tela && tela->btnConfirmar->isEnabled();
+        const bool planilha = tela && tela->btnGerarArquivo->isEnabled();
+        cleanup();
+        outra(direito.arg("<> 'btnFechar'"));
+        tela = abreTela();
+        const bool imprimirDepois = tela && tela->btnConfirmar->isEnabled();
+        const bool planilhaDepois = tela && tela->btnGerarArquivo->isEnabled();
+        sessao.grupousuario = grupo;
+        QVERIFY(fechar);
+        QVERIFY(!imprimir);
+        QVERIFY(!planilha);
+        QVERIFY(imprimirDepois);
+        QVERIFY(planilhaDepois);
+    }
+
     void printedReport()
     {
         // The company's logo heads the list.
