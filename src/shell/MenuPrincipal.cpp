@@ -15,6 +15,7 @@
 #include "reports/TfrmParRelEstoqueLocal.h"
 #include "reports/TfrmParRelEstoqueProduto.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
+#include "reports/TfrmParRelEmbalagemNaoDevolvidas.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelImportacao.h"
 #include "reports/TfrmParRelMovimentoEstoque.h"
@@ -133,6 +134,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
          QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
+        {QStringLiteral("Controle de Embalagens"), QStringLiteral("Relatório de Embalagem não Devolvidas"),
+         QStringLiteral("RelatriodeEmbalagemnoDevolvidas1Click"), QStringLiteral("TfrmParRelEmbalagemNaoDevolvidas"),
+         QStringLiteral("frmParRelEmbalagemNaoDevolvidas"), cria<TfrmParRelEmbalagemNaoDevolvidas>(), {}, {}, {}, {}},
         {QStringLiteral("Utilitários"), QStringLiteral("Correio Interno"), QStringLiteral("miCorreioInternoClick"),
          QStringLiteral("TfrmCorreioInterno"), QStringLiteral("frmCorreioInterno"), cria<TfrmCorreioInterno>(), {}, {}, {}, {}},
         // An entry without a handler does nothing.

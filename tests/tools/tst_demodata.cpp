@@ -19,6 +19,7 @@
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelEstoque.h"
+#include "reports/TfrmParRelEmbalagemNaoDevolvidas.h"
 #include "reports/TfrmParRelEstoqueDisponivelVenda.h"
 #include "reports/TfrmParRelEstoqueLocal.h"
 #include "reports/TfrmParRelEstoqueProduto.h"
@@ -84,6 +85,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
+        {"frmParRelEmbalagemNaoDevolvidas", false, [] { return new TfrmParRelEmbalagemNaoDevolvidas(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
