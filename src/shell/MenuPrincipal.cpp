@@ -1,5 +1,6 @@
 #include "shell/MenuPrincipal.h"
 
+#include "collaboration/TfrmAgendaTarefas.h"
 #include "collaboration/TfrmCorreioInterno.h"
 #include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmConsultaMovimentoEstoque.h"
@@ -134,6 +135,8 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
         {QStringLiteral("Utilitários"), QStringLiteral("Correio Interno"), QStringLiteral("miCorreioInternoClick"),
          QStringLiteral("TfrmCorreioInterno"), QStringLiteral("frmCorreioInterno"), cria<TfrmCorreioInterno>(), {}, {}, {}, {}},
+        {QStringLiteral("Utilitários"), QStringLiteral("Agenda de Tarefas"), QStringLiteral("AgendadeTarefas1Click"),
+         QStringLiteral("TfrmAgendaTarefas"), QStringLiteral("frmAgendaTarefas"), cria<TfrmAgendaTarefas>(), {}, {}, {}, {}},
     };
     return entradas;
 }

@@ -138,7 +138,7 @@ private slots:
         QStringList utilitarios;
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();
-        QCOMPARE(utilitarios, QStringList({"miCorreioInterno"}));
+        QCOMPARE(utilitarios, QStringList({"miCorreioInterno", "AgendadeTarefas1"}));
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 
