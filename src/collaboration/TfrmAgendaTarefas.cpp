@@ -309,8 +309,13 @@ void TfrmAgendaTarefas::FormShow()
             direitos_.insert(b, b->isEnabled());
     HabilitaBotoes();
     MostraDocumento();
+    mostrando_ = true;
+}
+
+void TfrmAgendaTarefas::LimpaOperacaoSemPessoa()
+{
     DataSet* ds = dsPadrao->dataSet();
-    const bool comPessoa = ds && ds->isActive() && !ds->isEmpty() && ds->fieldByName(QStringLiteral("ID_PESSOA")).asInteger() != 0;
+    const bool comPessoa = TemTarefa() && ds->fieldByName(QStringLiteral("ID_PESSOA")).asInteger() != 0;
     if (!comPessoa)
         lblOperacao->setText(QString());
 }
@@ -321,6 +326,12 @@ void TfrmAgendaTarefas::FormActivate()
         return;
     ReabreListas();
     TfrmCadastroPadrao::FormActivate();
+    // The show ends with its first activation: a form shown without a person
+    // reference shows no operation.
+    if (mostrando_) {
+        mostrando_ = false;
+        LimpaOperacaoSemPessoa();
+    }
 }
 
 void TfrmAgendaTarefas::dsPadraoStateChange()

@@ -80,6 +80,8 @@ private:
     void AbreLista(const QString& sql, bool comUsuario);
     void ReabreListas();
     void Habilita(QWidget* controle, bool regra);
+    void LimpaOperacaoSemPessoa();
+    bool mostrando_ = false;
     QHash<QWidget*, bool> direitos_;
 };
 

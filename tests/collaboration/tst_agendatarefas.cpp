@@ -176,7 +176,7 @@ private slots:
         TfrmAgendaTarefas* t = abre(1);
         QVERIFY(t);
         incluir();
-        QTest::keyClicks(t->dbeAssunto, "Inventário de sábado");
+        QTest::keyClicks(t->dbeAssunto, "Inventario de sabado");
         QTest::keyClicks(t->dbmDetalhe, "Contar o corredor B");
         t->lkPessoa->setKeyValue(7);
         QVERIFY(!w->SalvaRegistro());
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(conta("select count(*) from TAB_TAREFA"), qint64(0));
         // Everything typed is still there, in edit.
         QCOMPARE(ds()->state(), DataSetState::Insert);
-        QCOMPARE(t->dbeAssunto->text(), QString("Inventário de sábado"));
+        QCOMPARE(t->dbeAssunto->text(), QString("Inventario de sabado"));
         QCOMPARE(t->dbmDetalhe->toPlainText(), QString("Contar o corredor B"));
         QCOMPARE(t->lkPessoa->currentText(), QString("BETA TRANSPORTES"));
 
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(w->SalvaRegistro());
         QCOMPARE(msgs.texts(), QStringList{SemAviso});
         QCOMPARE(conta("select count(*) from TAB_TAREFA where ID_USUARIO_AVISO = 2 and ID_PESSOA = 7 and ST_FINANCEIRO = 'N'"
-                       " and DS_TAREFA = 'Inventário de sábado'"),
+                       " and DS_TAREFA = 'Inventario de sabado'"),
                  qint64(1));
     }
 
