@@ -10,6 +10,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DBControls.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Messages.h"
 #include "shell/TfrmErroSistema.h"
 
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 using platform::data::DataSet;
 using platform::data::DataSetState;
@@ -425,7 +427,13 @@ private slots:
         QCOMPARE(t->lblEmissao->text(), QString("Emissão: "));
         vaiPara(1);
         QCOMPARE(t->lblDocumento->text(), QString("Documento: 1 4567"));
+        // From the table, a double click shows the task's record.
+        w->FichaClick();
+        QCOMPARE(t->pc->currentIndex(), 1);
         vaiPara(3);
+        emit t->DBGrid1->doubleClicked();
+        QCOMPARE(t->pc->currentIndex(), 0);
+        QCOMPARE(t->dbeAssunto->text(), QString("Documento apagado"));
         QCOMPARE(t->lblOperacao->text(), QString(" "));
         QCOMPARE(t->lblDocumento->text(), QString("Documento: "));
         QCOMPARE(t->lblEmissao->text(), QString("Emissão: "));
