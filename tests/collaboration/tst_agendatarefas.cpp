@@ -271,6 +271,29 @@ private slots:
         QCOMPARE(ids(), esperadas);
     }
 
+    void listaSalvaATarefaPendente()
+    {
+        RecordingMessages msgs;
+        TfrmAgendaTarefas* t = abre(1);
+        QVERIFY(t);
+        incluir();
+        QTest::keyClicks(t->dbeAssunto, "Renovar seguro");
+        // Refused: the list is not replaced and the task stays as typed.
+        clica(t->BtnTodasPendentes);
+        QCOMPARE(msgs.texts(), QStringList{SemAviso});
+        QCOMPARE(ds()->state(), DataSetState::Insert);
+        QCOMPARE(t->dbeAssunto->text(), QString("Renovar seguro"));
+        QCOMPARE(conta("select count(*) from TAB_TAREFA"), qint64(0));
+        // Saved first, then listed.
+        QTest::mouseClick(t->dbcAdministrativo, Qt::LeftButton);
+        clica(t->BtnTodasPendentes);
+        QCOMPARE(msgs.texts(), QStringList{SemAviso});
+        QCOMPARE(conta("select count(*) from TAB_TAREFA where DS_TAREFA = 'Renovar seguro' and ST_ADMINISTRATIVO = 'S'"), qint64(1));
+        QCOMPARE(ds()->state(), DataSetState::Browse);
+        QCOMPARE(ds()->recordCount(), 1);
+        QCOMPARE(ds()->sql(), TfrmAgendaTarefas::SqlTodasPendentes());
+    }
+
     void conclusaoTiraDasListas()
     {
         tarefa(1, 1, "Fechar o mês", "NNNSN", 1, "12.03.2026");
