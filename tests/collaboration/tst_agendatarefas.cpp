@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 
 using platform::data::DataSet;
 using platform::data::DataSetState;
@@ -374,6 +375,30 @@ private slots:
             QVERIFY2(fx->valueElsewhere("select " + c + " from TAB_TAREFA").isNull(), qPrintable(c));
         QCOMPARE(conta("select count(*) from TAB_TAREFA where DS_TAREFA = 'Separar amostras' and ST_OPERACIONAL = 'S'"), qint64(1));
         QVERIFY(msgs.isEmpty());
+    }
+
+    void detalhesAlterados()
+    {
+        tarefa(1, 2, "Revisar contrato", "SNNNN", 0, "12.03.2026");
+        outra("update TAB_TAREFA set TX_DETALHE = 'Cláusula 4' where ID_TAREFA = 1");
+        RecordingMessages msgs;
+        TfrmAgendaTarefas* t = abre(1);
+        QVERIFY(t);
+        clica(t->BtnTodasPendentes);
+        QCOMPARE(t->dbmDetalhe->toPlainText(), QString("Cláusula 4"));
+        t->dbmDetalhe->moveCursor(QTextCursor::End);
+        QTest::keyClicks(t->dbmDetalhe, " e 5");
+        // Every department unchecked and no user: refused, as on a new task.
+        QTest::mouseClick(t->dbcComercial, Qt::LeftButton);
+        QVERIFY(!w->SalvaRegistro());
+        QCOMPARE(msgs.texts(), QStringList{SemAviso});
+        QCOMPARE(texto("select ST_COMERCIAL from TAB_TAREFA"), QString("S"));
+        QCOMPARE(ds()->state(), DataSetState::Edit);
+        QTest::mouseClick(t->dbcOperacional, Qt::LeftButton);
+        QVERIFY(w->SalvaRegistro());
+        QCOMPARE(texto("select TX_DETALHE from TAB_TAREFA"), QString("Cláusula 4 e 5"));
+        QCOMPARE(conta("select count(*) from TAB_TAREFA where ST_COMERCIAL = 'N' and ST_OPERACIONAL = 'S' and ID_USUARIO_CRIACAO = 2"),
+                 qint64(1));
     }
 
     // ------------------------------------------------------------ the buttons
