@@ -159,6 +159,13 @@ private slots:
         QVERIFY(t->BtnTarefaIniciada->isEnabled());
         QVERIFY(t->BtnCancelarInicio->isEnabled());
 
+        // A user chosen and then the whole department again: no user is stored.
+        t->lkUsuarioAviso->setKeyValue(2);
+        QCOMPARE(ds()->fieldByName("ID_USUARIO_AVISO").asInteger(), qint64(2));
+        QCOMPARE(t->lkUsuarioAviso->itemText(0), QString("<Todos os Usuários dos Departamentos Interessados>"));
+        t->lkUsuarioAviso->setCurrentIndex(0);
+        emit t->lkUsuarioAviso->activated(0);
+        QVERIFY(ds()->fieldByName("ID_USUARIO_AVISO").isNull());
         QTest::keyClicks(t->dbeAssunto, "Cobrar duplicata vencida");
         QTest::keyClicks(t->dbmDetalhe, "Ligar ao cliente");
         QTest::mouseClick(t->dbcFinanceiro, Qt::LeftButton);
