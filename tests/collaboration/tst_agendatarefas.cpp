@@ -1,12 +1,14 @@
 // Task agenda on real databases: a new task and the refusal of one that warns
 // nobody, the three pending lists, start and conclusion with their cancels, the
 // buttons by creator and by right, the commercial document box, another
-// workstation starting the same task, and a task kept while the user is on
-// another screen.
+// workstation starting the same task (embedded and through the test server),
+// and a task kept while the user is on another screen.
 #include "support/JanelaDeTeste.h"
+#include "support/TestServer.h"
 
 #include "collaboration/TfrmAgendaTarefas.h"
 #include "common/Relogio.h"
+#include "db/SchemaInstaller.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DBControls.h"
@@ -14,6 +16,7 @@
 #include "platform/widgets/Messages.h"
 #include "shell/TfrmErroSistema.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -522,6 +525,86 @@ private slots:
         // Bruno's start stands.
         QCOMPARE(conta("select count(*) from TAB_TAREFA where ID_USUARIO_INICIO = 2 and DH_INICIO = '14.03.2026 09:20:00'"), qint64(1));
         QVERIFY(ds()->isEditing());
+    }
+
+    // Both workstations attached through the server: Ana's screen and Bruno's own attachment.
+    void doisUsuariosIniciamAMesmaTarefaNoServidor()
+    {
+        const TestServer srv = TestServer::fromEnvironment();
+        if (!srv.available())
+            QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
+        const QString nome = QString("agenda_tarefas_%1.fdb").arg(QCoreApplication::applicationPid());
+        QFile::remove(srv.file(nome));
+        schema::createDatabase(srv.databaseName(nome), srv.options());
+        platform::db::Database bruno(srv.databaseName(nome), srv.options());
+        bruno.open();
+        auto executa = [&](const QString& sql) {
+            platform::db::Transaction tr(bruno);
+            platform::db::Query::exec(tr, sql);
+            tr.commit();
+        };
+        executa("insert into SIS_USUARIO (ID_USUARIO, ID_GR_USUARIO, NM_USUARIO, NM_ACESSO) values (1, -1, 'Ana Souza', 'ANA')");
+        executa("insert into SIS_USUARIO (ID_USUARIO, ID_GR_USUARIO, NM_USUARIO, NM_ACESSO) values (2, -1, 'Bruno Lima', 'BRUNO')");
+        executa("insert into TAB_TAREFA (ID_TAREFA, ID_USUARIO_CRIACAO, DH_CRIACAO, DS_TAREFA, ST_COMERCIAL, ST_OPERACIONAL,"
+                " ST_ADMINISTRATIVO, ST_FINANCEIRO, ST_COMPRAS, DT_AVISO) values (1, 1, '10.03.2026 08:00:00', 'Receber carga',"
+                " 'N', 'S', 'N', 'N', 'N', '12.03.2026')");
+
+        // The main window on the server's database, the screen's buttons granted there.
+        fechaJanela();
+        w = std::make_unique<TfrmMenuPrincipal>();
+        w->IBVeltra.setDatabaseName(srv.databaseName(nome));
+        w->IBVeltra.setOptions(srv.options());
+        w->IBVeltra.open();
+        lk = std::make_unique<TdmLookUp>(w->IBTransaction);
+        dmLookUp = lk.get();
+        dm = std::make_unique<TdmPadrao>(w->IBTransaction);
+        dmPadrao = dm.get();
+        w->resize(1100, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        sessao.codusuario = -2;
+        w->ExecutaMenu("AgendadeTarefas1Click");
+        for (QMdiSubWindow* sub : w->mdi->subWindowList())
+            sub->close();
+        QCoreApplication::processEvents();
+        executa(QString("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+                        " select -c.ID_COMPONENTE, %1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f"
+                        " on f.ID_FORM = c.ID_FORM where f.NM_FORM = 'frmAgendaTarefas'")
+                    .arg(sessao.grupousuario));
+
+        {
+            RecordingMessages msgs;
+            TfrmAgendaTarefas* t = abre(1);
+            QVERIFY(t);
+            clica(t->BtnTodasPendentes);
+            QCOMPARE(ids(), QList<int>{1});
+            clica(t->BtnTarefaIniciada);
+            executa("update TAB_TAREFA set DH_INICIO = '14.03.2026 09:20:00', ID_USUARIO_INICIO = 2 where ID_TAREFA = 1");
+            QVERIFY(!w->SalvaRegistro());
+            QCOMPARE(msgs.texts(), QStringList{"Este registro foi alterado por outro usuário. Confira os dados e salve novamente."});
+            QVERIFY(avisos.isEmpty());
+            {
+                platform::db::Transaction tr(bruno);
+                platform::db::Query q(tr, "select ID_USUARIO_INICIO, DH_INICIO from TAB_TAREFA where ID_TAREFA = 1");
+                q.open();
+                QVERIFY(q.next());
+                QCOMPARE(q.value(0).toInteger(), qint64(2));
+                QCOMPARE(q.value(1).toDateTime(), QDateTime(QDate(2026, 3, 14), QTime(9, 20)));
+            }
+            // Ana gives up her start: Bruno's shows, and the task is no longer to be started.
+            w->Executa([this] { w->bttCancelarClick(); });
+            QCoreApplication::processEvents();
+            QCOMPARE(ds()->state(), DataSetState::Browse);
+            w->Executa([this] { w->bttAtualizaClick(); });
+            QCoreApplication::processEvents();
+            QCOMPARE(t->dbeUsuarioInicio->text(), QString("Bruno Lima"));
+            QVERIFY(!t->BtnTarefaIniciada->isEnabled());
+        }
+        cleanup();
+        bruno.close();
+        fechaJanela();
+        srv.dropDatabase(nome);
+        abreJanela(QSize(1100, 800));
     }
 
     // ------------------------------------------------------------ activation
