@@ -1,5 +1,6 @@
 #include "shell/MenuPrincipal.h"
 
+#include "collaboration/TfrmAgendaTarefas.h"
 #include "collaboration/TfrmCorreioInterno.h"
 #include "collaboration/TfrmSobre.h"
 #include "movements/TfrmConsultaEstoqueAtual.h"
@@ -139,6 +140,8 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("frmParRelEmbalagemNaoDevolvidas"), cria<TfrmParRelEmbalagemNaoDevolvidas>(), {}, {}, {}, {}},
         {QStringLiteral("Utilitários"), QStringLiteral("Correio Interno"), QStringLiteral("miCorreioInternoClick"),
          QStringLiteral("TfrmCorreioInterno"), QStringLiteral("frmCorreioInterno"), cria<TfrmCorreioInterno>(), {}, {}, {}, {}},
+        {QStringLiteral("Utilitários"), QStringLiteral("Agenda de Tarefas"), QStringLiteral("AgendadeTarefas1Click"),
+         QStringLiteral("TfrmAgendaTarefas"), QStringLiteral("frmAgendaTarefas"), cria<TfrmAgendaTarefas>(), {}, {}, {}, {}},
         // An entry without a handler does nothing.
         {QStringLiteral("A&juda"), QStringLiteral("Ajuda do Orvalen Armazenagem"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("A&juda"), QStringLiteral("Sobre o Orvalen Armazenagem"), QStringLiteral("SobreoorvalenArmazenagem1Click"),

@@ -266,6 +266,7 @@ TdmPadrao::TdmPadrao(platform::db::Transaction& transacao, QObject* parent) : QO
     CamposListaSaida();
     CriaConsultasEstoque();
     CriaCorreioInterno();
+    CriaAgendaTarefas();
 }
 
 void TdmPadrao::CamposListaEntrada()

@@ -95,6 +95,16 @@ public:
     // "select * from sis_usuario": the names of the mail's lookup fields and boxes.
     platform::data::DataSet* IBQ_Usuarios;
 
+    // Task agenda: the tasks of TAB_TAREFA (the agenda screen replaces the statement
+    // by its lists), with the names of their creator, starter, finisher and warned
+    // user over the users. A new task is the user's, created now, to be brought up
+    // today, with no department; a task is refused before it is posted when it warns
+    // nobody (no user and no department).
+    platform::data::DataSet* IBQ_AgendaTarefas;
+    platform::data::UpdateSql IBU_AgendaTarefas;
+    // The person's name of the tasks (NM_Pessoa), once the lookup lists exist.
+    void CamposListaTarefas();
+
 signals:
     // The settings row was written (captions among them): screens showing captions
     // apply them again. Delivered queued, after the save has committed.
@@ -103,6 +113,7 @@ signals:
 private:
     void CriaConsultasEstoque();
     void CriaCorreioInterno();
+    void CriaAgendaTarefas();
     // Locks the message's row and refuses (message, row shown again as stored,
     // silent abort) when it was read or removed since it was shown.
     void VerificaMensagemNaoLida(platform::data::DataSet& d);

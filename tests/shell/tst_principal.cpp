@@ -142,7 +142,7 @@ private slots:
         QStringList utilitarios;
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();
-        QCOMPARE(utilitarios, QStringList({"miCorreioInterno"}));
+        QCOMPARE(utilitarios, QStringList({"miCorreioInterno", "AgendadeTarefas1"}));
         QStringList ajuda;
         for (QAction* a : w->Menu("A&juda")->actions())
             ajuda << a->text() + '|' + a->objectName();

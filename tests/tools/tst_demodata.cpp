@@ -12,6 +12,7 @@
 #include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
+#include "collaboration/TfrmAgendaTarefas.h"
 #include "collaboration/TfrmCorreioInterno.h"
 #include "collaboration/TfrmSobre.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
@@ -92,6 +93,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmTranferenciaArmazenagem", false, [] { return new TfrmTranferenciaArmazenagem(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
+        {"frmAgendaTarefas", true, [] { return new TfrmAgendaTarefas(); }},
         {"frmSobre", false, [] { return new TfrmSobre(); }},
     };
     return telas;

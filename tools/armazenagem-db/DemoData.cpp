@@ -2659,6 +2659,16 @@ const std::vector<Screen>& screens()
           {u("btnLerMensagem"), u("QPushButton"), u("Ler Mensagem")},
           {u("btnImprimir"), u("QPushButton"), u("Imprimir")},
           {u("BitBtn2"), u("QPushButton"), u("Fechar")}}},
+        {u("frmAgendaTarefas"), u("Agenda de Tarefas"), true,
+         {{u("BtnTarefaIniciada"), u("QPushButton"), u("Tarefa Iniciada")},
+          {u("BtnTarefaConcluida"), u("QPushButton"), u("Tarefa Concluida")},
+          {u("BtnCancelarInicio"), u("QPushButton"), u("Cancelar o Início")},
+          {u("BtnCancelarConclusao"), u("QPushButton"), u("Cancelar a Conclusão")},
+          {u("btnCancelarAviso"), u("QPushButton"), u("Cancelar Aviso")},
+          {u("BtnTarefaPendente"), u("QPushButton"), u("Minhas Tarefas Pendentes")},
+          {u("BtnPendentesDepto"), u("QPushButton"), u("Pendências do meu Departamento")},
+          {u("BtnTodasPendentes"), u("QPushButton"), u("Tarefas Pendentes")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
         {u("frmSobre"), u("Sobre o Orvalen Armazenagem"), false, {{u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
