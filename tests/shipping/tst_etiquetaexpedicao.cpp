@@ -589,6 +589,28 @@ private slots:
         QCOMPARE(volumes("N"), QStringList{"1 1 " + CodigoRastreamento("SS", "12345679", "BR") + " 1 N 000123 14/03/2026"});
         QCOMPARE(proximoNumero(1), 12345680);
     }
+
+    // Another workstation is writing the volume key this run would take: the run takes the next one.
+    void chaveDisputada()
+    {
+        outra("insert into MOV_NF_COMERCIO (ID_NF_COMERCIO, DS_SERIE_NF, ID_SITUACAO_ORCAMENTO) values (101, 'PED', -5)");
+        auto outraEstacao = fx->attachAgain();
+        platform::db::Transaction tr(*outraEstacao);
+        tr.start();
+        platform::db::Query q(tr, "insert into MOV_NF_EXPEDICAO (ID_NF_EXPEDICAO, ID_NF_COMERCIO, CD_RASTREAMENTO, NO_VOLUME, QT_VOLUME,"
+                                  " ST_CANCELADA) values (1, 101, 'PA000000005BR', 1, 1, 'N')");
+        q.execute();
+        std::thread confirma([&tr] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            tr.commit();
+        });
+        rotula("2");
+        confirma.join();
+        QCOMPARE(texto("select list(ID_NF_EXPEDICAO || ':' || NO_VOLUME, ' ') from (select * from MOV_NF_EXPEDICAO"
+                       " where ID_NF_COMERCIO = 100 order by ID_NF_EXPEDICAO)"),
+                 QString("2:1 3:2"));
+        QCOMPARE(separa(recebido()).size(), 2);
+    }
 };
 
 QTEST_MAIN(TestEtiquetaExpedicao)
