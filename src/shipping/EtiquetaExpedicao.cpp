@@ -16,9 +16,12 @@ namespace {
 
 // As many tries as every other new key gets.
 constexpr int TentativasChave = 12;
-// Tries of the range counter while another workstation holds it (each one
-// waits as long as the transaction's lock time-out).
-constexpr int TentativasContador = 4;
+// Tries of the range counter while other workstations hold it. Each try waits
+// for the holder as long as the transaction's lock time-out; when the holder
+// commits meanwhile the server refuses the update as a conflict, and the next
+// try at once (no pause, or the holder's next labelling would take the row
+// again first) reads the committed counter.
+constexpr int TentativasContador = 12;
 
 QString texto(const Value& v)
 {
@@ -109,7 +112,6 @@ void GravaEtiquetagem(Transaction& transacao, const Etiquetagem& e)
                 if (erro.kind() != DatabaseError::Kind::LockConflict || vez >= TentativasContador)
                     throw;
             }
-            PausaDisputaDeChave(vez);
         }
         if (avanca.rowsAffected() != 1)
             throw RecusaEtiquetagem(QStringLiteral("Informe a Modalidade de Transporte."));

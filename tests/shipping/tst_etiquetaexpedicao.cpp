@@ -4,6 +4,9 @@
 #include "support/JanelaDeTeste.h"
 
 #include "common/Relogio.h"
+#include "common/UnFuncoes.h"
+#include "db/SchemaInstaller.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/System.h"
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <mutex>
 #include <thread>
 
 using platform::widgets::RecordingMessages;
@@ -610,6 +614,73 @@ private slots:
                        " where ID_NF_COMERCIO = 100 order by ID_NF_EXPEDICAO)"),
                  QString("2:1 3:2"));
         QCOMPARE(separa(recebido()).size(), 2);
+    }
+
+    // Two workstations on the server label their orders with the same modality
+    // over and over: every number is drawn once, and the counter moves by all of them.
+    void corridaNoServidor()
+    {
+        const QString host = qEnvironmentVariable("ORVALEN_TEST_SERVER"), pasta = qEnvironmentVariable("ORVALEN_TEST_SERVER_DIR");
+        if (host.isEmpty() || pasta.isEmpty())
+            QSKIP("no Firebird server named in ORVALEN_TEST_SERVER / ORVALEN_TEST_SERVER_DIR");
+        const QString nome = host + ':' + pasta + "/etiqueta_expedicao_corrida.fdb";
+        platform::db::Database::Options opcoes;
+        opcoes.password = qEnvironmentVariable("ORVALEN_TEST_SERVER_PASSWORD", "bluehorse");
+        QFile::remove(pasta + "/etiqueta_expedicao_corrida.fdb");
+        schema::createDatabase(nome, opcoes);
+        {
+            platform::db::Database db(nome, opcoes);
+            db.open();
+            platform::db::Transaction tr(db);
+            platform::db::Query::exec(tr, "insert into TAB_MODALIDADE_TRANSPORTE values (1, 'SEDEX', 'SS', 1, 'BR', 100000, 3)");
+            for (int pedido : {1, 2})
+                platform::db::Query::exec(tr, QString("insert into MOV_NF_COMERCIO (ID_NF_COMERCIO, DS_SERIE_NF, ID_SITUACAO_ORCAMENTO)"
+                                                      " values (%1, 'PED', -5)").arg(pedido));
+            tr.commit();
+        }
+        constexpr int Rodadas = 4, Volumes = 10;
+        QStringList erros;
+        std::mutex trava;
+        auto estacao = [&](int pedido) {
+            try {
+                platform::db::Database db(nome, opcoes);
+                db.open();
+                for (int r = 0; r < Rodadas; ++r) {
+                    platform::db::Transaction tr(db);
+                    tr.setLockTimeout(EsperaBloqueio);
+                    tr.start();
+                    Etiquetagem e;
+                    e.pedido = pedido;
+                    e.modalidade = 1;
+                    e.volumes = Volumes;
+                    e.data = QDate(2026, 3, 14);
+                    GravaEtiquetagem(tr, e);
+                    tr.commit();
+                }
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> l(trava);
+                erros << QString::fromStdString(e.what());
+            }
+        };
+        std::thread a(estacao, 1), b(estacao, 2);
+        a.join();
+        b.join();
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join("\n---\n")));
+        platform::db::Database db(nome, opcoes);
+        db.open();
+        platform::db::Transaction tr(db);
+        platform::db::Query q(tr, "select count(*), count(distinct CD_RASTREAMENTO), sum(iif(ST_CANCELADA = 'N', 1, 0)),"
+                                  " (select NO_PROXIMO_NUMERO from TAB_MODALIDADE_TRANSPORTE) from MOV_NF_EXPEDICAO");
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInteger(), 2 * Rodadas * Volumes);
+        QCOMPARE(q.value(1).toInteger(), 2 * Rodadas * Volumes);
+        QCOMPARE(q.value(2).toInteger(), 2 * Volumes);
+        QCOMPARE(q.value(3).toInteger(), 1 + 2 * Rodadas * Volumes);
+        q.close();
+        tr.commit();
+        db.close();
+        platform::db::Database::drop(nome, opcoes);
     }
 };
 
