@@ -182,6 +182,16 @@ bool TfrmParEtiquetaExpedicao::event(QEvent* e)
 
 void TfrmParEtiquetaExpedicao::btnImprimirEtiquetaClick()
 {
+    // The window processes pending messages while the labels go out: a second
+    // click meanwhile must not start another labelling of the same order.
+    if (!btnImprimirEtiqueta->isEnabled())
+        return;
+    struct Bloqueio {
+        QPushButton* botao;
+        ~Bloqueio() { botao->setEnabled(true); }
+    } bloqueio{btnImprimirEtiqueta};
+    btnImprimirEtiqueta->setEnabled(false);
+
     // The count is checked before anything is written.
     const std::optional<int> volumes = quantidadeVolumes(mskQtdeVolume->text());
     if (!volumes)

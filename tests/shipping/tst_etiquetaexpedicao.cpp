@@ -433,6 +433,7 @@ private slots:
         imprime(*f, qtde);
         QCOMPARE(msgs.texts(), QStringList{mensagem});
         QVERIFY(f->isVisible());
+        QVERIFY(f->btnImprimirEtiqueta->isEnabled());
         QCOMPARE(f->focusWidget(), comModalidade ? static_cast<QWidget*>(f->mskQtdeVolume) : f->lkModalidadeTransporte);
         QCOMPARE(volumes("N").size(), 1); // the earlier label stays valid
         QCOMPARE(proximoNumero(1), 12345678);
@@ -503,7 +504,13 @@ private slots:
         QList<QByteArray> paginas;
         QStringList lidos, rotulos;
         bool enviado = false;
+        auto f = abre();
+        escolhe(*f, "SEDEX");
         TfrmVisualizaEtiqueta::executa = [&](TfrmVisualizaEtiqueta& d) {
+            // While the run is out, "Imprimir" cannot start another one.
+            QVERIFY(!f->btnImprimirEtiqueta->isEnabled());
+            f->btnImprimirEtiquetaClick();
+            QCOMPARE(volumes("N").size(), 2);
             QCOMPARE(d.paginas(), 2);
             QVERIFY(!d.btnImprimir->isEnabled());
             for (int i = 0; i < d.paginas(); ++i) {
@@ -529,7 +536,8 @@ private slots:
             d.btnImprimirClick();
             enviado = d.enviado();
         };
-        rotula("2", "SEDEX");
+        imprime(*f, "2");
+        QCOMPARE(volumes("S").size(), 0);
         QCOMPARE(rotulos, (QStringList{"Etiqueta 1 de 2 (1 / 2)", "Etiqueta 2 de 2 (2 / 2)"}));
         QVERIFY(enviado);
         QCOMPARE(separa(recebido()), paginas);
