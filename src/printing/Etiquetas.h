@@ -1,9 +1,10 @@
 #pragma once
 
-// The contents of the location and volume labels, and the printing of the
-// location label for the storage-location register.
+// The contents of the location, volume and shipping labels, and the printing
+// of the location label for the storage-location register.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace printing {
@@ -37,12 +38,44 @@ struct DadosEtiquetaVolume {
     QString DS_APRESENTACAO;
 };
 
+// One labelled volume of an order: its values as MOV_NF_EXPEDICAO holds them,
+// the customer's order reference, and the addressee (the order's customer at
+// its delivery address) and sender (the company at its billing address) with
+// their address line (street, number, complement and district), CEP as stored
+// and city line (city and state).
+struct DadosEtiquetaExpedicao {
+    QString NO_VOLUME;
+    QString QT_VOLUME;
+    QString CD_RASTREAMENTO;
+    QString DS_NUMERO_NF;
+    QDate DT_IMPRESSAO;
+    QString DS_PEDIDO_CLIENTE;
+    QString nomeDestinatario;
+    QString enderecoDestinatario;
+    QString cepDestinatario;
+    QString cidadeDestinatario;
+    QString nomeRemetente;
+    QString enderecoRemetente;
+    QString cepRemetente;
+    QString cidadeRemetente;
+};
+
+// The address line of a label: street + ", Nº " + number + ", " + complement
+// + " - " + district, each part trimmed.
+QString LinhaEndereco(const QString& logradouro, const QString& numero, const QString& complemento, const QString& bairro);
+// The city line of a label: the trimmed city + " - " + the state.
+QString LinhaCidade(const QString& cidade, const QString& estado);
+
 // A text as labels print it: trimmed and without accents.
 QString LimpaTexto(const QString& texto);
 
 // The complete jobs (heat 17, dot size 12, one copy).
 QByteArray EtiquetaLocal(const DadosEtiquetaLocal& dados);
 QByteArray EtiquetaVolume(const DadosEtiquetaVolume& dados);
+// The shipping label of one volume (heat 15, dot size 11, one copy). The
+// addressee's address line prints in two lines of 63 characters; anything
+// beyond 126 is left out.
+QByteArray EtiquetaExpedicao(const DadosEtiquetaExpedicao& dados);
 
 // The message shown before a location or volume label is printed.
 QString AvisoImpressora();

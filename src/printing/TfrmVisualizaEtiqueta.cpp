@@ -16,20 +16,30 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace printing {
 
 std::function<void(TfrmVisualizaEtiqueta&)> TfrmVisualizaEtiqueta::executa = [](TfrmVisualizaEtiqueta& d) { d.exec(); };
 
 TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, ArquivoTrabalho arquivo, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), trabalho_(trabalho), arquivo_(arquivo),
-      imagem_(RenderizaEtiqueta(trabalho))
+    : TfrmVisualizaEtiqueta(QList<QByteArray>{trabalho}, QStringList(), arquivo, parent)
 {
+}
+
+TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QList<QByteArray>& trabalhos, const QStringList& nomes, ArquivoTrabalho arquivo,
+                                             QWidget* parent)
+    : QDialog(parent ? parent : QApplication::activeWindow()), trabalhos_(trabalhos), nomes_(nomes), arquivo_(arquivo)
+{
+    if (trabalhos_.isEmpty())
+        trabalhos_ << QByteArray();
+    for (const QByteArray& t : trabalhos_)
+        imagens_ << RenderizaEtiqueta(t);
     setObjectName(QStringLiteral("frmVisualizaEtiqueta"));
     setWindowTitle(QStringLiteral("Visualizar Etiqueta"));
     auto* layout = new QVBoxLayout(this);
     lblEtiqueta = new QLabel(this);
     lblEtiqueta->setObjectName(QStringLiteral("lblEtiqueta"));
-    lblEtiqueta->setPixmap(QPixmap::fromImage(imagem_));
     lblEtiqueta->setFrameShape(QFrame::Box); // the label's edge
     lblEtiqueta->setAlignment(Qt::AlignCenter);
     auto* area = new QScrollArea(this);
@@ -37,6 +47,28 @@ TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, Arquivo
     area->setAlignment(Qt::AlignCenter);
     area->setMinimumSize(LarguraEtiqueta + 24, AlturaEtiqueta + 24);
     layout->addWidget(area, 1);
+    auto* paginacao = new QHBoxLayout;
+    btnAnterior = new QPushButton(QStringLiteral("<"), this);
+    btnAnterior->setObjectName(QStringLiteral("btnAnterior"));
+    btnAnterior->setToolTip(QStringLiteral("Etiqueta anterior"));
+    lblPagina = new QLabel(this);
+    lblPagina->setObjectName(QStringLiteral("lblPagina"));
+    lblPagina->setAlignment(Qt::AlignCenter);
+    btnProxima = new QPushButton(QStringLiteral(">"), this);
+    btnProxima->setObjectName(QStringLiteral("btnProxima"));
+    btnProxima->setToolTip(QStringLiteral("Próxima etiqueta"));
+    paginacao->addStretch();
+    paginacao->addWidget(btnAnterior);
+    paginacao->addWidget(lblPagina);
+    paginacao->addWidget(btnProxima);
+    paginacao->addStretch();
+    layout->addLayout(paginacao);
+    const bool variasPaginas = trabalhos_.size() > 1;
+    btnAnterior->setVisible(variasPaginas);
+    btnProxima->setVisible(variasPaginas);
+    lblPagina->setVisible(variasPaginas);
+    connect(btnAnterior, &QPushButton::clicked, this, [this] { MostraPagina(pagina_ - 1); });
+    connect(btnProxima, &QPushButton::clicked, this, [this] { MostraPagina(pagina_ + 1); });
     lblPorta = new QLabel(this);
     lblPorta->setObjectName(QStringLiteral("lblPorta"));
     lblPorta->setWordWrap(true);
@@ -65,6 +97,19 @@ TfrmVisualizaEtiqueta::TfrmVisualizaEtiqueta(const QByteArray& trabalho, Arquivo
     });
     vigiaIni();
     AtualizaPorta();
+    MostraPagina(0);
+}
+
+void TfrmVisualizaEtiqueta::MostraPagina(int pagina)
+{
+    pagina_ = std::clamp(pagina, 0, int(trabalhos_.size()) - 1);
+    lblEtiqueta->setPixmap(QPixmap::fromImage(imagens_[pagina_]));
+    QString texto = QStringLiteral("Etiqueta %1 de %2").arg(pagina_ + 1).arg(trabalhos_.size());
+    if (pagina_ < nomes_.size() && !nomes_[pagina_].isEmpty())
+        texto += QStringLiteral(" (") + nomes_[pagina_] + QLatin1Char(')');
+    lblPagina->setText(texto);
+    btnAnterior->setEnabled(pagina_ > 0);
+    btnProxima->setEnabled(pagina_ + 1 < trabalhos_.size());
 }
 
 void TfrmVisualizaEtiqueta::vigiaIni()
@@ -100,8 +145,14 @@ void TfrmVisualizaEtiqueta::btnImprimirClick()
     AtualizaPorta();
     if (porta_.isEmpty())
         return;
-    enviado_ = EnviaTrabalho(trabalho_, arquivo_, porta_);
-    if (enviado_)
+    if (trabalhos_.size() == 1) {
+        if (EnviaTrabalho(trabalhos_.first(), arquivo_, porta_))
+            enviados_ = 1;
+    } else {
+        // Only the labels the port has not accepted yet go again.
+        enviados_ += EnviaTrabalhos(trabalhos_.mid(enviados_), nomes_.mid(enviados_), arquivo_, porta_);
+    }
+    if (enviado())
         accept();
 }
 
@@ -110,6 +161,13 @@ bool TfrmVisualizaEtiqueta::Visualiza(const QByteArray& trabalho, ArquivoTrabalh
     TfrmVisualizaEtiqueta d(trabalho, arquivo);
     executa(d);
     return d.enviado();
+}
+
+int TfrmVisualizaEtiqueta::Visualiza(const QList<QByteArray>& trabalhos, const QStringList& nomes, ArquivoTrabalho arquivo)
+{
+    TfrmVisualizaEtiqueta d(trabalhos, nomes, arquivo);
+    executa(d);
+    return d.enviados();
 }
 
 } // namespace printing

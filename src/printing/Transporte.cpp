@@ -7,6 +7,7 @@
 #include "platform/widgets/Messages.h"
 #include "printing/TfrmVisualizaEtiqueta.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -114,31 +115,76 @@ QString EnviaParaPorta(const QByteArray& trabalho, const QString& porta)
     return {};
 }
 
-bool EnviaTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta)
+namespace {
+
+const QString VerifiquePorta = QStringLiteral("Verifique se a impressora está ligada e conectada e a porta configurada no arquivo INI do programa"
+                                              " (seção [Etiquetas], chave porta).");
+
+enum class Falha { Nenhuma, Arquivo, Porta };
+
+// Writes the job file, sends the job and deletes the file. On failure `detalhe`
+// is the job file's path (Arquivo) or the port's reason (Porta).
+Falha gravaEEnvia(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta, QString& detalhe)
 {
-    namespace Messages = platform::widgets::Messages;
     const QString caminho = CaminhoArquivoTrabalho(arquivo);
     QFile f(caminho);
     const bool gravado = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(trabalho) == trabalho.size() && f.flush();
     f.close();
     if (!gravado) {
         QFile::remove(caminho);
-        Messages::warning(QStringLiteral("Não foi possível gravar o arquivo da etiqueta \"%1\". A etiqueta não foi enviada à impressora.")
-                              .arg(QDir::toNativeSeparators(caminho)));
-        return false;
+        detalhe = QDir::toNativeSeparators(caminho);
+        return Falha::Arquivo;
     }
     // The job sent is the one built here, never the file read back: another
     // workstation started from the same folder may have rewritten it meanwhile.
-    const QString erro = EnviaParaPorta(trabalho, porta);
+    detalhe = EnviaParaPorta(trabalho, porta);
     QFile::remove(caminho);
-    if (!erro.isEmpty()) {
-        Messages::warning(QStringLiteral("A etiqueta não foi impressa: a porta de etiquetas \"%1\" não aceitou o trabalho (%2).\n"
-                                         "Verifique se a impressora está ligada e conectada e a porta configurada no arquivo INI do programa"
-                                         " (seção [Etiquetas], chave porta).")
-                              .arg(porta, erro));
+    return detalhe.isEmpty() ? Falha::Nenhuma : Falha::Porta;
+}
+
+} // namespace
+
+bool EnviaTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta)
+{
+    namespace Messages = platform::widgets::Messages;
+    QString detalhe;
+    switch (gravaEEnvia(trabalho, arquivo, porta, detalhe)) {
+    case Falha::Nenhuma:
+        return true;
+    case Falha::Arquivo:
+        Messages::warning(QStringLiteral("Não foi possível gravar o arquivo da etiqueta \"%1\". A etiqueta não foi enviada à impressora.").arg(detalhe));
+        return false;
+    case Falha::Porta:
+        Messages::warning(QStringLiteral("A etiqueta não foi impressa: a porta de etiquetas \"%1\" não aceitou o trabalho (%2).\n").arg(porta, detalhe)
+                          + VerifiquePorta);
         return false;
     }
-    return true;
+    return false;
+}
+
+int EnviaTrabalhos(const QList<QByteArray>& trabalhos, const QStringList& nomes, ArquivoTrabalho arquivo, const QString& porta)
+{
+    namespace Messages = platform::widgets::Messages;
+    for (int i = 0; i < trabalhos.size(); ++i) {
+        QString detalhe;
+        const Falha falha = gravaEEnvia(trabalhos[i], arquivo, porta, detalhe);
+        if (falha == Falha::Nenhuma) {
+            // The window stays responsive while a long run goes to the printer.
+            QCoreApplication::processEvents();
+            continue;
+        }
+        QStringList faltam;
+        for (int j = i; j < trabalhos.size(); ++j)
+            faltam << (j < nomes.size() ? nomes[j] : QString::number(j + 1));
+        const QString quais = QStringLiteral("Etiquetas não impressas: ") + faltam.join(QStringLiteral(", ")) + QStringLiteral(".\n");
+        if (falha == Falha::Arquivo)
+            Messages::warning(quais + QStringLiteral("Não foi possível gravar o arquivo da etiqueta \"%1\".").arg(detalhe));
+        else
+            Messages::warning(quais + QStringLiteral("A porta de etiquetas \"%1\" não aceitou o trabalho (%2).\n").arg(porta, detalhe)
+                              + VerifiquePorta);
+        return i;
+    }
+    return int(trabalhos.size());
 }
 
 bool ImprimeTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, bool visualizar)
@@ -147,6 +193,16 @@ bool ImprimeTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, bool v
     if (visualizar || porta.isEmpty())
         return TfrmVisualizaEtiqueta::Visualiza(trabalho, arquivo);
     return EnviaTrabalho(trabalho, arquivo, porta);
+}
+
+int ImprimeTrabalhos(const QList<QByteArray>& trabalhos, const QStringList& nomes, ArquivoTrabalho arquivo, bool visualizar)
+{
+    if (trabalhos.isEmpty())
+        return 0;
+    const QString porta = PortaEtiquetas();
+    if (visualizar || porta.isEmpty())
+        return TfrmVisualizaEtiqueta::Visualiza(trabalhos, nomes, arquivo);
+    return EnviaTrabalhos(trabalhos, nomes, arquivo, porta);
 }
 
 } // namespace printing

@@ -18,7 +18,9 @@
 // cannot be written is reported too, and nothing is sent.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -51,9 +53,20 @@ QString EnviaParaPorta(const QByteArray& trabalho, const QString& porta);
 // to the user. True when the port accepted the job.
 bool EnviaTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, const QString& porta);
 
+// Sends the jobs of one run to the port in order, letting the window process
+// pending messages between them. The first job the port refuses (or whose
+// file cannot be written) stops the run, and the message names the jobs not
+// printed by their `nomes` ("2 / 3, 3 / 3"). Returns how many the port accepted.
+int EnviaTrabalhos(const QList<QByteArray>& trabalhos, const QStringList& nomes, ArquivoTrabalho arquivo, const QString& porta);
+
 // Prints a job: to the label port, or into the label preview (from which it can
 // still be sent once a port is configured) when `visualizar` is set or there is no port.
 // True when the port accepted the job.
 bool ImprimeTrabalho(const QByteArray& trabalho, ArquivoTrabalho arquivo, bool visualizar = false);
+
+// Prints the jobs of one run: to the label port (EnviaTrabalhos), or all
+// together in the label preview, one page each, when `visualizar` is set or
+// there is no port. Returns how many the port accepted.
+int ImprimeTrabalhos(const QList<QByteArray>& trabalhos, const QStringList& nomes, ArquivoTrabalho arquivo, bool visualizar = false);
 
 } // namespace printing

@@ -11,6 +11,7 @@
 #include "platform/os/System.h"
 #include "platform/widgets/Messages.h"
 #include "shipping/ContagemConferencia.h"
+#include "shipping/TfrmParEtiquetaExpedicao.h"
 #include "shipping/TfrmRelatorioDivergenciaContagem.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ using platform::db::Transaction;
 using platform::db::Value;
 namespace Messages = platform::widgets::Messages;
 
-std::function<void(int)> TfrmContagemConferenciaPedido::abreEtiquetaExpedicao;
+std::function<void(int)> TfrmContagemConferenciaPedido::abreEtiquetaExpedicao = &TfrmParEtiquetaExpedicao::Abre;
 std::function<void(TfrmContagemConferenciaPedido&)> TfrmContagemConferenciaPedido::executa;
 std::function<bool(const QString&)> TfrmContagemConferenciaPedido::abreDocumento = [](const QString& documento) {
     return platform::os::shellOpen(documento);

@@ -77,7 +77,8 @@ public:
     static void Abre(int iidOperacaoComercial, const QString& localSeparacao, const QString& locaisComplementares);
 
     // The shipping label screen of an order, opened modally after a count
-    // without divergence. Set by the label screen; while it is empty nothing opens.
+    // without divergence: TfrmParEtiquetaExpedicao::Abre unless replaced; while
+    // it is empty nothing opens.
     static std::function<void(int iidOperacaoComercial)> abreEtiquetaExpedicao;
     // How the dialog runs modally (empty: exec()); tests drive it without a loop.
     static std::function<void(TfrmContagemConferenciaPedido&)> executa;

@@ -55,5 +55,5 @@ TdmLookUp::TdmLookUp(platform::db::Transaction& transacao, QObject* parent) : QO
     IBQ_Parametro = lista("IBQ_Parametro", QStringLiteral("select * from tab_parametro"));
     IBQ_Cidades = lista("IBQ_Cidades", QStringLiteral("select * from tab_cidade order by nm_cidade"));
     IBQ_Estado = lista("IBQ_Estado", QStringLiteral("select * from tab_estado order by sg_estado"));
-    IBQ_ModalidadeTransporte = lista("IBQ_ModalidadeTransporte", QStringLiteral("select * from tab_modalidade_transporte order by 1"));
+    IBQ_ModalidadeTransporte = lista("IBQ_ModalidadeTransporte", QStringLiteral("select * from tab_modalidade_transporte order by nm_modalidade"));
 }
