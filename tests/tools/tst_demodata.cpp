@@ -26,6 +26,7 @@
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmConferenciaPedido.h"
+#include "shipping/TfrmExpedicaoPedido.h"
 #include "shipping/TfrmTranferenciaArmazenagem.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -88,6 +89,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
         {"frmTranferenciaArmazenagem", false, [] { return new TfrmTranferenciaArmazenagem(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
+        {"frmExpedicaoPedido", false, [] { return new TfrmExpedicaoPedido(); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
     };
     return telas;
