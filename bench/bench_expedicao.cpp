@@ -8,6 +8,8 @@
 //     inserted through prepared statements with the keys known beforehand, and
 //     one commit. Each iteration puts the orders back in phase -5 and removes
 //     their log rows (untimed). Target: within 3x.
+//   BM_ConclusaoEmConjunto: the completion alone as two set-based statements whose
+//     condition is "id_nf_comercio in (select ... group by ...)", for comparison.
 // Compare as ratios; absolute times depend on the machine.
 
 #include "common/UnFuncoes.h"
@@ -187,8 +189,40 @@ void BM_PisoPedidos(benchmark::State& state)
     }
 }
 
+// For comparison: the completion written as one set-based statement each, with the
+// condition "id_nf_comercio in (select ... group by ...)" that Firebird 3 answers by
+// reading the whole order table.
+void BM_ConclusaoEmConjunto(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Transaction tr(*f.db);
+    const QString pedidosDoLote = QStringLiteral(" where mc.id_nf_comercio in (select mne.id_nf_comercio from mov_nf_expedicao mne"
+                                                 " where mne.id_expedicao = %1 group by mne.id_nf_comercio)")
+                                      .arg(Lote);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.restaura();
+        state.ResumeTiming();
+        tr.start();
+        Query::exec(tr, QStringLiteral("insert into mov_log_controle (ID_LOG_EVENTO, DH_LOG_EVENTO, ID_LOG_USUARIO, ID_LOG_REGISTRO,"
+                                       " DS_LOG_OBSERVACAO, ID_NOVO_CONTEUDO) select 13, current_timestamp, 1, mc.id_nf_comercio,"
+                                       " 'Mudança de Fase de: ' || fso.ds_situacao_orcamento || ' para : ' || fso2.ds_situacao_orcamento, -6"
+                                       " from mov_nf_comercio mc"
+                                       " left join fix_situacao_orcamento fso on (fso.id_situacao_orcamento = mc.id_situacao_orcamento)"
+                                       " left join fix_situacao_orcamento fso2 on (fso2.id_situacao_orcamento = -6)")
+                            + pedidosDoLote + QStringLiteral(" and fso.ds_situacao_orcamento <> fso2.ds_situacao_orcamento"));
+        Query::exec(tr, QStringLiteral("update mov_nf_comercio mc set mc.id_situacao_orcamento = -6") + pedidosDoLote);
+        tr.commit();
+        state.PauseTiming();
+        if (f.logsDaExpedicao() != Pedidos)
+            state.SkipWithError("wrong number of log rows");
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ConclusaoEmConjunto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImprimeExpedicao)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PisoPedidos)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -203,11 +203,17 @@ private slots:
         RecordingMessages msgs;
         TfrmIncluirExpedicao f;
         f.FormShow();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
         QTest::keyClicks(f.mskCPFResponsavel, cpf);
+        f.mskNomeResponsavel->setFocus();
         QTest::mouseClick(f.BitBtn5, Qt::LeftButton);
         QCOMPARE(msgs.count(), 1);
         QCOMPARE(msgs.last().text, valido ? QString("CPF correto") : CPFIncorreto);
         QCOMPARE(msgs.last().icon, valido ? Messages::Icon::Information : Messages::Icon::Error);
+        // An invalid CPF is to be corrected: the focus goes to it.
+        QCOMPARE(f.mskCPFResponsavel->hasFocus(), !valido);
+        QCOMPARE(f.minimumSize(), f.maximumSize());
     }
 
     void confirmaNovaExpedicao_data()
