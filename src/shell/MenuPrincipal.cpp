@@ -23,6 +23,7 @@
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmConferenciaPedido.h"
+#include "shipping/TfrmExpedicaoPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "shipping/TfrmTranferenciaArmazenagem.h"
 #include "stock/TelasSimples.h"
@@ -90,6 +91,8 @@ const QList<EntradaMenu>& EntradasMenu()
          QStringLiteral("frmTranferenciaArmazenagem"), cria<TfrmTranferenciaArmazenagem>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Conferência de Pedidos"), QStringLiteral("ConfernciadoPedido1Click"),
          QStringLiteral("TfrmConferenciaPedido"), QStringLiteral("frmConferenciaPedido"), cria<TfrmConferenciaPedido>(), {}, {}, {}, {}},
+        {QStringLiteral("Movimentos"), QStringLiteral("Expedição de Pedidos"), QStringLiteral("ExpediodePedidos1Click"),
+         QStringLiteral("TfrmExpedicaoPedido"), QStringLiteral("frmExpedicaoPedido"), cria<TfrmExpedicaoPedido>(), {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("-"), {}, {}, {}, {}, {}, {}, {}, {}},
         {QStringLiteral("Movimentos"), QStringLiteral("Consultar Movimentos de Estoque"), QStringLiteral("ConsultaMovimentosEstoque1Click"),
          QStringLiteral("TfrmConsultaMovimentoEstoque"), QStringLiteral("frmConsultaMovimentoEstoque"), cria<TfrmConsultaMovimentoEstoque>(),

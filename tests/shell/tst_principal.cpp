@@ -125,7 +125,7 @@ private slots:
         QStringList movimentos;
         for (QAction* a : w->Menu("Movimentos")->actions())
             movimentos << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "TransfernciacomAlteraodeProduto1", "ConfernciadoPedido1", "-", "ConsultaMovimentosEstoque1",
+        QCOMPARE(movimentos, QStringList({"LanamentodeEntradas1", "LanamentodeSadas1", "TransfrenciadeEstoque1", "TransfernciacomAlteraodeProduto1", "ConfernciadoPedido1", "ExpediodePedidos1", "-", "ConsultaMovimentosEstoque1",
                                            "-", "RelatriodeHistricodpMovimento1", "RelatriodeMovimentosdeEstoque1",
                                            "RelatriodePedidosNoRemetidos1", "RelatriodeProdutosNoRemetidos1", "RelatriodeImportao1"}));
         QStringList estoque;

@@ -29,6 +29,7 @@
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
 #include "shipping/TfrmConferenciaPedido.h"
+#include "shipping/TfrmExpedicaoPedido.h"
 #include "shipping/TfrmTranferenciaArmazenagem.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "stock/TelasSimples.h"
@@ -92,6 +93,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
         {"frmTranferenciaArmazenagem", false, [] { return new TfrmTranferenciaArmazenagem(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
+        {"frmExpedicaoPedido", false, [] { return new TfrmExpedicaoPedido(); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
         {"frmAgendaTarefas", true, [] { return new TfrmAgendaTarefas(); }},
         {"frmSobre", false, [] { return new TfrmSobre(); }},
