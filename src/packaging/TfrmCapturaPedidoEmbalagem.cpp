@@ -56,7 +56,7 @@ public:
     static void Protege(MemDataSet* ds, bool sim)
     {
         for (platform::data::Field* f : ds->fields())
-            f->setReadOnly(sim && f->fieldName() != QLatin1String("cdsQuantidade"));
+            f->setReadOnly(sim && f->fieldName().compare(QLatin1String("cdsQuantidade"), Qt::CaseInsensitive) != 0);
     }
 
 private:
