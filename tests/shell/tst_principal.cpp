@@ -112,7 +112,7 @@ private slots:
         for (QAction* a : w->RxMainMenu1->actions())
             menus << a->text();
         // A menu appears once it has an entry; the others come with their screens.
-        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque", "Utilitários"}));
+        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque", "Controle de Embalagens", "Utilitários"}));
         QStringList arquivo;
         for (QAction* a : w->Menu("&Arquivo")->actions())
             arquivo << a->text();
@@ -135,6 +135,10 @@ private slots:
                                        "RelatriodeEstoqueporLocal1", "RelatriodoEstoquedoProduto1", "RelatriodoEstoqueDisponvel1",
                                        "DeclaraodeProdutosemPoderdeTerceiros1",
                                        "RelatriodeConsignaopoResponsvel1", "RelatriodeConsignaoporProduto1"}));
+        QStringList embalagens;
+        for (QAction* a : w->Menu("Controle de Embalagens")->actions())
+            embalagens << a->objectName();
+        QCOMPARE(embalagens, QStringList({"RemessadeEmbalagem1"}));
         QStringList utilitarios;
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();

@@ -13,6 +13,8 @@
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "collaboration/TfrmCorreioInterno.h"
+#include "packaging/TfrmLancamentoRemessaEmbalagem.h"
+#include "packaging/TfrmProdutoRemessaEmbalagem.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -88,6 +90,8 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
         {"frmTranferenciaArmazenagem", false, [] { return new TfrmTranferenciaArmazenagem(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
+        {"frmLancamentoRemessaEmbalagem", true, [] { return new TfrmLancamentoRemessaEmbalagem(); }},
+        {"frmProdutoRemessaEmbalagem", true, [] { return new TfrmProdutoRemessaEmbalagem(0); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
     };
     return telas;
