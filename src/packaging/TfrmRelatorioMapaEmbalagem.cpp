@@ -13,7 +13,7 @@ constexpr double Altura = 4;
 
 // The column heads and the detail share these places (millimetres, landscape).
 constexpr double XCan = 0, XCliente = 12, XPht = 62, XQtde = 75, XProduto = 95, XSerie = 145, XNumero = 157, XCodigoNfe = 175,
-                 XLote = 210, XAplicacao = 232, XGrupo = 262;
+                 XLote = 205, XAplicacao = 226, XGrupo = 253;
 
 } // namespace
 
@@ -65,9 +65,9 @@ void TfrmRelatorioMapaEmbalagem::Layout()
     Cabecalho(colunas, QStringLiteral("lblSerie"), QRectF(XSerie, 1, 11, Altura), QStringLiteral("Série"));
     Cabecalho(colunas, QStringLiteral("lblNumero"), QRectF(XNumero, 1, 17, Altura), QStringLiteral("Nº Doc."));
     Cabecalho(colunas, QStringLiteral("lblCodigoNfe"), QRectF(XCodigoNfe, 1, 34, Altura), QStringLiteral("Código p/ NF-e"));
-    CabecalhoConfiguravel(colunas, QStringLiteral("lblLote"), QRectF(XLote, 1, 21, Altura), QStringLiteral("Lote"), Legenda::Lote);
-    Cabecalho(colunas, QStringLiteral("lblAplicacao"), QRectF(XAplicacao, 1, 29, Altura), QStringLiteral("Aplicação"));
-    CabecalhoConfiguravel(colunas, QStringLiteral("lblGrupo"), QRectF(XGrupo, 1, 15, Altura), QStringLiteral("Grupo"), Legenda::GrupoProduto);
+    CabecalhoConfiguravel(colunas, QStringLiteral("lblLote"), QRectF(XLote, 1, 20, Altura), QStringLiteral("Lote"), Legenda::Lote);
+    Cabecalho(colunas, QStringLiteral("lblAplicacao"), QRectF(XAplicacao, 1, 26, Altura), QStringLiteral("Aplicação"));
+    CabecalhoConfiguravel(colunas, QStringLiteral("lblGrupo"), QRectF(XGrupo, 1, 24, Altura), QStringLiteral("Grupo"), Legenda::GrupoProduto);
 
     Band& detalhe = qr.detail(QStringLiteral("rbDetalhe"));
     detalhe.height = 4.5;
@@ -81,9 +81,9 @@ void TfrmRelatorioMapaEmbalagem::Layout()
     qrlSerie = &Rotulo(detalhe, QStringLiteral("qrlSerie"), QRectF(XSerie, 0, 11, Altura), {});
     qrlNumero = &Rotulo(detalhe, QStringLiteral("qrlNumero"), QRectF(XNumero, 0, 17, Altura), {});
     detalhe.addDataText(QStringLiteral("CD_PRODUTO_FAB"), QRectF(XCodigoNfe, 0, 34, Altura), QStringLiteral("CD_PRODUTO_FAB"), {}, Fonte());
-    detalhe.addDataText(QStringLiteral("NO_LOTE"), QRectF(XLote, 0, 21, Altura), QStringLiteral("NO_LOTE"), {}, Fonte());
-    detalhe.addDataText(QStringLiteral("NM_ATIVIDADE"), QRectF(XAplicacao, 0, 29, Altura), QStringLiteral("NM_ATIVIDADE"), {}, Fonte());
-    detalhe.addDataText(QStringLiteral("SG_GR_PRODUTO"), QRectF(XGrupo, 0, 15, Altura), QStringLiteral("SG_GR_PRODUTO"), {}, Fonte());
+    detalhe.addDataText(QStringLiteral("NO_LOTE"), QRectF(XLote, 0, 20, Altura), QStringLiteral("NO_LOTE"), {}, Fonte());
+    detalhe.addDataText(QStringLiteral("NM_ATIVIDADE"), QRectF(XAplicacao, 0, 26, Altura), QStringLiteral("NM_ATIVIDADE"), {}, Fonte());
+    detalhe.addDataText(QStringLiteral("SG_GR_PRODUTO"), QRectF(XGrupo, 0, 24, Altura), QStringLiteral("SG_GR_PRODUTO"), {}, Fonte());
     // A line of series "ID" names a commercial document by its id: the map prints that
     // document's series and number when it has a number.
     detalhe.beforePrint = [this](Band&) {

@@ -558,6 +558,32 @@ private slots:
         QCOMPARE(numeros, QStringList({"4321", "7711"}));
     }
 
+    // The installation's captions: the grid's compartment, presentation and lot, the line
+    // screen's labels, the map's lot and group heads.
+    void legendas()
+    {
+        outra("update TAB_PARAMETRO set NM_SUB_DIVISAO_ARM = 'Caneca', DS_APRESENTACAO = 'Embalagem', NM_LOTE_PRODUTO = 'Partida',"
+              " NM_GRUPO_PRODUTO = 'Família'");
+        auto* f = abreRemessa(70);
+        QVERIFY(f);
+        QStringList titulos;
+        for (int c = 0; c < f->grdProdutos->columnCount(); ++c)
+            titulos << f->grdProdutos->columnTitle(c);
+        QCOMPARE(titulos, QStringList({"Caneca", "Série", "Nº Documento", "Produto", "Embalagem", "Partida", "Qtde"}));
+        f->BitBtn1->click();
+        auto* l = ativa<TfrmProdutoRemessaEmbalagem>();
+        QVERIFY(l);
+        const QStringList rotulos = {l->lblLocal->text(), l->lblApresentacao->text(), l->lblLote->text(), l->lblTransfLocal->text()};
+        fechaTela(l);
+        Document doc;
+        PreviewDialog::run = [&doc](PreviewDialog& d) { doc = d.document(); };
+        f->BitBtn4->click();
+        outra("update TAB_PARAMETRO set NM_SUB_DIVISAO_ARM = null, DS_APRESENTACAO = null, NM_LOTE_PRODUTO = null, NM_GRUPO_PRODUTO = null");
+        QCOMPARE(rotulos, QStringList({"Caneca", "Embalagem", "Partida", "o restante transferir para Caneca"}));
+        QCOMPARE(doc.findAll("lblLote").front()->text, QString("Partida"));
+        QCOMPARE(doc.findAll("lblGrupo").front()->text, QString("Família"));
+    }
+
     // A log row the database refuses leaves the documents unmarked and the phase as it was.
     void logRecusadoNaoMarca()
     {
