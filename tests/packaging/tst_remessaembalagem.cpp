@@ -604,6 +604,27 @@ private slots:
         QVERIFY(valor("select DT_REFERENCIA from MOV_ARMAZENA where ID_ARMAZENA = 800").isNull());
         QCOMPARE(conta("select ID_SITUACAO_ORCAMENTO from MOV_NF_COMERCIO where ID_NF_COMERCIO = 80"), -3);
     }
+
+    // The remittance's rule never turns on a button the group has no right to.
+    void direitosDoGrupo()
+    {
+        retiraDireito("frmLancamentoRemessaEmbalagem", "BitBtn4");
+        auto* f = abreRemessa(70);
+        QVERIFY(f);
+        const bool imprimir = f->BitBtn4->isEnabled(), incluir = f->BitBtn1->isEnabled();
+        w->bttIncluirClick();
+        const bool imprimirNovo = f->BitBtn4->isEnabled(), capturarNovo = f->btnCapturaPedido->isEnabled();
+        w->bttCancelarClick();
+        fechaTelas();
+        outra(QStringLiteral("insert into SIS_EVENTO_AUTORIZADO (ID_EVENTO_AUTORIZADO, ID_GR_USUARIO, ID_COMPONENTE)"
+                             " select -c.ID_COMPONENTE, %1, c.ID_COMPONENTE from SIS_COMPONENTE c join SIS_FORMULARIO f"
+                             " on f.ID_FORM = c.ID_FORM where f.NM_FORM = 'frmLancamentoRemessaEmbalagem' and c.NM_COMPONENTE = 'BitBtn4'")
+                  .arg(sessao.grupousuario));
+        QVERIFY(!imprimir);
+        QVERIFY(incluir);
+        QVERIFY(!imprimirNovo);
+        QVERIFY(capturarNovo);
+    }
 };
 
 QTEST_MAIN(TestRemessaEmbalagem)
