@@ -7,7 +7,10 @@
 # Log in as ADMIN with the password admin (or GERENTE / gerente).
 # Without a display the program runs under a virtual display of its own: the
 # script logs in as a user would, saves a screenshot of the main window, prints
-# its path and ends the program.
+# its path and closes the program as a user would: Esc on the main window, then
+# Enter on the satisfaction survey, which leaves it without answering. The run
+# fails when the survey does not appear, the program does not end by itself or
+# an answer file was written.
 #
 # Variables read:
 #   ORVALEN_BUILD_DIR       the build folder (default: build/ in the repository)
@@ -181,13 +184,36 @@ SHOT="$DEMO/tela-principal-$NUMBER.png"
 import -window root "$RUN/tela.png"
 mv -f "$RUN/tela.png" "$SHOT"
 echo "Screenshot of the main window: $SHOT"
-# Esc closes the screen; Esc on the main window then ends the program (the logoff is written).
+# Esc closes the screen; Esc on the main window then closes it (the logoff is written)
+# and the satisfaction survey shows; Enter there is "Sair Sem Responder", which has
+# the focus, and the program ends on its own without writing an answer.
 xdotool key Escape
 sleep 0.5
 xdotool windowfocus "$MAIN" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$APP" 2>/dev/null; then
-  echo "the program did not end on Esc; ending it" >&2
+if SURVEY="$(wait_window "^Pesquisa de Satisfa")"; then
+  sleep 0.5
+  xdotool windowactivate --sync "$SURVEY" 2>/dev/null || xdotool windowfocus --sync "$SURVEY" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 1 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$APP" 2>/dev/null; then
+    echo "the program did not end after the survey; ending it" >&2
+    exit 1
+  else
+    wait "$APP" 2>/dev/null && STATUS=0 || STATUS=$?
+    APP=""
+    if [ "$STATUS" != 0 ]; then
+      echo "the program ended with status $STATUS" >&2
+      exit 1
+    fi
+    if compgen -G "$RUN/demo/Dados/PESQUISA/PQS_*" >/dev/null; then
+      echo "the survey wrote an answer, though it was left without answering" >&2
+      exit 1
+    fi
+    echo "Satisfaction survey left without answering; the program ended by itself"
+  fi
+else
+  echo "the satisfaction survey did not appear after Esc; ending the program" >&2
+  exit 1
 fi
 # cleanup (on exit) ends the program if it still runs, then the display.

@@ -155,8 +155,10 @@ void PlanilhaExcel::Numero(const Decimal& valor, const QString& formatoBrasileir
     proximaCelula();
 }
 
-void PlanilhaExcel::Inteiro(qint64 valor)
+void PlanilhaExcel::Inteiro(qint64 valor, const QString& formatoBrasileiro)
 {
+    if (!formatoBrasileiro.isEmpty())
+        it_Excel.setNumberFormat(it_iLinha, it_iColuna, formatoBrasileiro);
     it_Excel.writeInteger(it_iLinha, it_iColuna, valor);
     proximaCelula();
 }
@@ -247,7 +249,14 @@ bool PlanilhaExcel::Gera(const Instancia& instancia)
     }
     // 10.
     progresso->close();
-    p.Termina();
+    try {
+        p.Termina();
+    } catch (const platform::sheet::SheetError& e) {
+        // Not saved: the user learns why, and hears nothing of success.
+        p.it_Excel.close();
+        Messages::warning(e.message());
+        return false;
+    }
     // 11.
     p.Conclui(instancia.mensagemConclusao, instancia.abre);
     return true;

@@ -84,7 +84,8 @@ public:
     void Escreve(const QString& valor);
     // A number, with a number format in Brazilian notation when one is given.
     void Numero(const platform::db::Decimal& valor, const QString& formatoBrasileiro = {});
-    void Inteiro(qint64 valor);
+    // An integer, with a number format in Brazilian notation when one is given.
+    void Inteiro(qint64 valor, const QString& formatoBrasileiro = {});
     // A date cell (dd/mm/yyyy unless a format is given).
     void Data(const QDate& valor, const QString& formatoBrasileiro = {});
     // A formula in English notation with the result it gives.
@@ -121,6 +122,9 @@ public:
     // and no file at all. False when the run stopped at a message. Errors while
     // writing propagate after the progress window closed; the file is then
     // left as the library keeps a workbook not saved (the empty one of step 4).
+    // A workbook that cannot be saved (the folder or the file refused at the
+    // end) shows the library's message as a warning and answers false: no
+    // completion message, nothing opened.
     static bool Gera(const Instancia& instancia);
 
 private:

@@ -1,6 +1,7 @@
 #include "shell/MenuPrincipal.h"
 
 #include "collaboration/TfrmCorreioInterno.h"
+#include "collaboration/TfrmSobre.h"
 #include "movements/TfrmConsultaEstoqueAtual.h"
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmLancamentoMovimento.h"
@@ -15,6 +16,7 @@
 #include "reports/TfrmParRelEstoqueLocal.h"
 #include "reports/TfrmParRelEstoqueProduto.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
+#include "reports/TfrmParRelEmbalagemNaoDevolvidas.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelImportacao.h"
 #include "reports/TfrmParRelMovimentoEstoque.h"
@@ -136,8 +138,15 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Controle de Embalagens"), QStringLiteral("Remessa de Embalagem"), QStringLiteral("RemessadeEmbalagem1Click"),
          QStringLiteral("TfrmLancamentoRemessaEmbalagem"), QStringLiteral("frmLancamentoRemessaEmbalagem"),
          cria<TfrmLancamentoRemessaEmbalagem>(), {}, QStringLiteral("order by dt_remessa desc"), {}, {}},
+        {QStringLiteral("Controle de Embalagens"), QStringLiteral("Relatório de Embalagem não Devolvidas"),
+         QStringLiteral("RelatriodeEmbalagemnoDevolvidas1Click"), QStringLiteral("TfrmParRelEmbalagemNaoDevolvidas"),
+         QStringLiteral("frmParRelEmbalagemNaoDevolvidas"), cria<TfrmParRelEmbalagemNaoDevolvidas>(), {}, {}, {}, {}},
         {QStringLiteral("Utilitários"), QStringLiteral("Correio Interno"), QStringLiteral("miCorreioInternoClick"),
          QStringLiteral("TfrmCorreioInterno"), QStringLiteral("frmCorreioInterno"), cria<TfrmCorreioInterno>(), {}, {}, {}, {}},
+        // An entry without a handler does nothing.
+        {QStringLiteral("A&juda"), QStringLiteral("Ajuda do Orvalen Armazenagem"), {}, {}, {}, {}, {}, {}, {}, {}},
+        {QStringLiteral("A&juda"), QStringLiteral("Sobre o Orvalen Armazenagem"), QStringLiteral("SobreoorvalenArmazenagem1Click"),
+         QStringLiteral("TfrmSobre"), QStringLiteral("frmSobre"), cria<TfrmSobre>(), {}, {}, {}, {}},
     };
     return entradas;
 }

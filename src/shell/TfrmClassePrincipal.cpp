@@ -503,7 +503,8 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget* parent) : TfrmClassePrincipal(pare
             auto* a = menu->addAction(entrada.titulo);
             a->setObjectName(QString(entrada.comando).remove(QStringLiteral("Click")));
             const QString comando = entrada.comando;
-            connect(a, &QAction::triggered, this, [this, comando] { ExecutaMenu(comando); });
+            if (!comando.isEmpty())
+                connect(a, &QAction::triggered, this, [this, comando] { ExecutaMenu(comando); });
         }
     }
     mnuArquivo = Menu(QStringLiteral("&Arquivo"));
@@ -520,6 +521,8 @@ QMenu* TfrmMenuPrincipal::Menu(const QString& titulo) const
 
 bool TfrmMenuPrincipal::ExecutaMenu(const QString& comando)
 {
+    if (comando.isEmpty())
+        return false; // separators and entries without a handler
     for (const EntradaMenu& entrada : EntradasMenu()) {
         if (entrada.comando != comando)
             continue;

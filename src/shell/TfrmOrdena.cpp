@@ -131,8 +131,10 @@ bool TfrmOrdena::MontaQuery()
         Field* f = campoPorLegenda(combo(i)->currentText());
         if (!f)
             continue;
-        QString coluna = f->kind() == FieldKind::Lookup ? f->keyFields() : f->fieldName();
-        coluna.replace(QLatin1Char(';'), QLatin1Char(','));
+        QStringList colunas = (f->kind() == FieldKind::Lookup ? f->keyFields() : f->fieldName()).split(QLatin1Char(';'));
+        for (QString& c : colunas)
+            c = platform::db::selectExpression(sql, c);
+        const QString coluna = colunas.join(QLatin1Char(','));
         ordem += coluna + (inversa(i)->isChecked() ? QStringLiteral(" desc ") : QStringLiteral(" asc ")) + QLatin1Char(',');
     }
     if (ordem.isEmpty()) {

@@ -415,7 +415,8 @@ QString TfrmPesquisa::MontaCondicao()
     for (auto& l : linhas_) {
         if (!l->campo)
             continue;
-        const QString coluna = l->tipo == TipoCampo::LookUp ? l->campo->keyFields() : l->campo->fieldName();
+        const QString nomeColuna = l->tipo == TipoCampo::LookUp ? l->campo->keyFields() : l->campo->fieldName();
+        const QString coluna = platform::db::selectExpression(ds_->sql(), nomeColuna);
         switch (l->tipo) {
         case TipoCampo::Texto:
         case TipoCampo::Memo: {
@@ -497,7 +498,7 @@ QString TfrmPesquisa::MontaCondicao()
             }
             const QString chave = lc->currentData().toString();
             // The key is written as its column holds it: a text key between quotes.
-            const Field* campoChave = ds_->findField(coluna);
+            const Field* campoChave = ds_->findField(nomeColuna);
             const FieldType tipoChave = campoChave ? campoChave->type() : FieldType::Unknown;
             if (tipoChave != FieldType::Integer && tipoChave != FieldType::Numeric && tipoChave != FieldType::Float) {
                 c += coluna + QStringLiteral(" = ") + literal(chave) + QStringLiteral(" and ");

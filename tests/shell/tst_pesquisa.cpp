@@ -412,6 +412,37 @@ private slots:
         }
     }
 
+    // A joined statement: ID_GRUPO is in both tables and the group's name is
+    // renamed by its item; the filter and the ordering name them as the list does.
+    void joinedAndRenamedColumns()
+    {
+        const QString sql = "select p.ID, p.NM, g.NM_GRUPO as NM_G, g.ID_GRUPO from T_PESQ p"
+                            " inner join T_GRUPO g on (g.ID_GRUPO = p.ID_GRUPO) where 0=0";
+        ds = std::make_unique<DataSet>(*trans, sql);
+        ds->declareField("NM").setDisplayLabel("Nome");
+        ds->declareField("NM_G").setDisplayLabel("Nome do Grupo");
+        ds->addLookupField("GRUPO_LK", "ID_GRUPO", grupos.get(), "ID_GRUPO", "NM_GRUPO").setDisplayLabel("Grupo");
+        ds->open();
+        auto f = pesquisa();
+        preenche(f.get(), 1, "Nome do Grupo=ferr");
+        preenche(f.get(), 2, "Grupo=Ferragens");
+        RecordingMessages msgs;
+        QVERIFY(f->bttAplicarClick());
+        QVERIFY2(msgs.isEmpty() && erros.isEmpty(), qPrintable((msgs.texts() + erros).join("; ")));
+        QVERIFY2(ds->sql().contains("UPPER(g.NM_GRUPO) like UPPER('ferr%')") && ds->sql().contains("g.ID_GRUPO = 1"),
+                 qPrintable(ds->sql()));
+        QCOMPARE(ids(), QString("1,3"));
+
+        TfrmOrdena o(ds.get(), [this](const QString& m) { erros << m; });
+        escolhe(o.cb1, "Grupo");
+        o.ckbOrdem1->setChecked(true);
+        escolhe(o.cb2, "Nome do Grupo");
+        QVERIFY(o.MontaQuery());
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join("; ")));
+        QVERIFY2(ds->sql().endsWith(" order by g.ID_GRUPO desc ,g.NM_GRUPO asc "), qPrintable(ds->sql()));
+        QCOMPARE(ds->recordCount(), 2);
+    }
+
     void sortingTheSameFieldTwice()
     {
         prepara();

@@ -112,7 +112,7 @@ private slots:
         for (QAction* a : w->RxMainMenu1->actions())
             menus << a->text();
         // A menu appears once it has an entry; the others come with their screens.
-        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque", "Controle de Embalagens", "Utilitários"}));
+        QCOMPARE(menus, QStringList({"&Arquivo", "Tabelas", "Movimentos", "Estoque", "Controle de Embalagens", "Utilitários", "A&juda"}));
         QStringList arquivo;
         for (QAction* a : w->Menu("&Arquivo")->actions())
             arquivo << a->text();
@@ -138,11 +138,16 @@ private slots:
         QStringList embalagens;
         for (QAction* a : w->Menu("Controle de Embalagens")->actions())
             embalagens << a->objectName();
-        QCOMPARE(embalagens, QStringList({"RemessadeEmbalagem1"}));
+        QCOMPARE(embalagens, QStringList({"RemessadeEmbalagem1", "RelatriodeEmbalagemnoDevolvidas1"}));
         QStringList utilitarios;
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();
         QCOMPARE(utilitarios, QStringList({"miCorreioInterno"}));
+        QStringList ajuda;
+        for (QAction* a : w->Menu("A&juda")->actions())
+            ajuda << a->text() + '|' + a->objectName();
+        QCOMPARE(ajuda, QStringList({"Ajuda do Orvalen Armazenagem|", "Sobre o Orvalen Armazenagem|SobreoorvalenArmazenagem1"}));
+        QVERIFY(!w->ExecutaMenu("")); // an entry without a handler (or a separator) runs nothing
         QVERIFY(!w->ExecutaMenu("NaoExiste1Click"));
     }
 

@@ -15,11 +15,13 @@
 #include "collaboration/TfrmCorreioInterno.h"
 #include "packaging/TfrmLancamentoRemessaEmbalagem.h"
 #include "packaging/TfrmProdutoRemessaEmbalagem.h"
+#include "collaboration/TfrmSobre.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
 #include "reports/TfrmParRelEstoque.h"
+#include "reports/TfrmParRelEmbalagemNaoDevolvidas.h"
 #include "reports/TfrmParRelEstoqueDisponivelVenda.h"
 #include "reports/TfrmParRelEstoqueLocal.h"
 #include "reports/TfrmParRelEstoqueProduto.h"
@@ -85,6 +87,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
+        {"frmParRelEmbalagemNaoDevolvidas", false, [] { return new TfrmParRelEmbalagemNaoDevolvidas(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
@@ -93,6 +96,7 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmLancamentoRemessaEmbalagem", true, [] { return new TfrmLancamentoRemessaEmbalagem(); }},
         {"frmProdutoRemessaEmbalagem", true, [] { return new TfrmProdutoRemessaEmbalagem(0); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
+        {"frmSobre", false, [] { return new TfrmSobre(); }},
     };
     return telas;
 }

@@ -2631,6 +2631,10 @@ const std::vector<Screen>& screens()
         {u("frmParRelConsignacaoPorProduto"), u("Relatório de Consignação por Produto na Armazenagem"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
+        {u("frmParRelEmbalagemNaoDevolvidas"), u("Relatório de Embalagens não Devolvidas"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Imprimir")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")},
+          {u("btnGerarArquivo"), u("QPushButton"), u("Gerar Planilha Excel")}}},
         {u("frmConsultaMovimentoEstoque"), u("Consultar Movimentos de Estoque"), true,
          {{u("btnPesquisar"), u("QPushButton"), u("Pesquisar")}}},
         {u("frmConsultaEstoqueAtual"), u("Consultar Estoque Físico Atual"), true,
@@ -2663,6 +2667,7 @@ const std::vector<Screen>& screens()
           {u("btnLerMensagem"), u("QPushButton"), u("Ler Mensagem")},
           {u("btnImprimir"), u("QPushButton"), u("Imprimir")},
           {u("BitBtn2"), u("QPushButton"), u("Fechar")}}},
+        {u("frmSobre"), u("Sobre o Orvalen Armazenagem"), false, {{u("btnFechar"), u("QPushButton"), u("Fechar")}}},
     };
     return list;
 }

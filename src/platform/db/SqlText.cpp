@@ -1,5 +1,7 @@
 #include "platform/db/SqlText.h"
 
+#include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace platform::db {
@@ -35,13 +37,13 @@ qsizetype matchWords(const QString& sql, qsizetype i, const QStringList& words, 
     return p;
 }
 
-} // namespace
 
-qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype from, Qt::CaseSensitivity cs)
+// Walks the statement's own text: calls `at(i)` for every character outside
+// string literals, quoted names and comments, with the parenthesis depth at
+// that point, until it returns true. Returns that position, or -1.
+template <typename F>
+qsizetype scan(const QString& sql, F at)
 {
-    const QStringList words = clause.split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return -1;
     const qsizetype n = sql.size();
     int depth = 0;
     qsizetype i = 0;
@@ -78,12 +80,75 @@ qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype fr
         } else if (c == u')') {
             if (depth > 0)
                 --depth;
-        } else if (depth == 0 && i >= from && matchWords(sql, i, words, cs) >= 0) {
+        } else if (at(i, depth)) {
             return i;
         }
         ++i;
     }
     return -1;
+}
+
+} // namespace
+
+qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype from, Qt::CaseSensitivity cs)
+{
+    const QStringList words = clause.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return -1;
+    return scan(sql, [&](qsizetype i, int depth) { return depth == 0 && i >= from && matchWords(sql, i, words, cs) >= 0; });
+}
+
+QString selectExpression(const QString& sql, const QString& column)
+{
+    const qsizetype select = clausePosition(sql, QStringLiteral("select"));
+    const qsizetype from = clausePosition(sql, QStringLiteral("from"));
+    if (select < 0 || from <= select)
+        return column;
+    const qsizetype inicio = select + 6;
+    QList<qsizetype> virgulas;
+    scan(sql, [&](qsizetype i, int depth) {
+        if (i >= from)
+            return true;
+        if (depth == 0 && i > inicio && sql.at(i) == u',')
+            virgulas.append(i);
+        return false;
+    });
+    virgulas.append(from);
+    static const QRegularExpression prefixo(QStringLiteral("^\\s*(distinct|all|first\\s+\\d+|skip\\s+\\d+)\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    // The item's own expression and the name it gives the column: "x.COL",
+    // "x.COL as NAME", "expression NAME".
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(.*?)(?:\\s+as)?\\s+([A-Za-z_][A-Za-z0-9_$]*)\\s*$|^\\s*((?:[A-Za-z_][A-Za-z0-9_$]*\\.)?([A-Za-z_][A-Za-z0-9_$]*))\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression simples(QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_$]*\\.)?[A-Za-z_][A-Za-z0-9_$]*$"));
+    qsizetype anterior = inicio;
+    bool primeiro = true;
+    for (const qsizetype fim : virgulas) {
+        QString texto = sql.mid(anterior, fim - anterior);
+        anterior = fim + 1;
+        if (primeiro) {
+            texto.remove(prefixo);
+            primeiro = false;
+        }
+        const QRegularExpressionMatch m = item.match(texto);
+        if (!m.hasMatch())
+            continue;
+        QString expressao, nome;
+        if (m.capturedLength(3) > 0) {
+            expressao = m.captured(3);
+            nome = m.captured(4);
+        } else {
+            expressao = m.captured(1).trimmed();
+            nome = m.captured(2);
+            if (expressao.isEmpty() || expressao.endsWith(u'.'))
+                continue;
+        }
+        if (nome.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        return simples.match(expressao).hasMatch() ? expressao : QLatin1Char('(') + expressao + QLatin1Char(')');
+    }
+    return column;
 }
 
 } // namespace platform::db

@@ -17,4 +17,12 @@ namespace platform::db {
 qsizetype clausePosition(const QString& sql, const QString& clause, qsizetype from = 0,
                          Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
+// The select-list expression that yields the result column `column`: a
+// qualified column ("cp1.CD_PRODUTO" for the item "cp1.cd_produto" or
+// "cp1.cd_produto as CD_PRODUTO"), a computed item in parentheses, or the name
+// itself when the list has no item of that name (a "*" list). Filters and
+// orderings written on a result column use it, so that a column two joined
+// tables share, or one renamed by its item, is named as the statement means it.
+QString selectExpression(const QString& sql, const QString& column);
+
 } // namespace platform::db

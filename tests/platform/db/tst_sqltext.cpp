@@ -3,6 +3,7 @@
 #include <QTest>
 
 using platform::db::clausePosition;
+using platform::db::selectExpression;
 
 // Where the program cuts a statement it rewrites.
 class TestSqlText : public QObject {
@@ -50,6 +51,38 @@ private slots:
         const QString sql = "select * from T where A = 1 and B in (select C from D where E = 2) where";
         QCOMPARE(clausePosition(sql, "where"), qsizetype(16));
         QCOMPARE(clausePosition(sql, "where", 17), qsizetype(sql.size() - 5));
+    }
+
+    // Filters and orderings name a result column as the select list makes it.
+    void selectExpressions_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("expressao");
+        const QString estoque = " select mea.qt_est_armazena, cp1.cd_produto, cp2.nm_produto from mov_est_armazena mea"
+                                " inner join cad_produto cp1 on (cp1.id_produto = mea.id_produto)"
+                                " inner join cad_produto cp2 on (cp2.id_produto = mea.id_produto) where 0=0";
+        QTest::newRow("qualified by its table") << estoque << "CD_PRODUTO" << "cp1.cd_produto";
+        QTest::newRow("first item") << estoque << "QT_EST_ARMAZENA" << "mea.qt_est_armazena";
+        QTest::newRow("not in the list") << estoque << "ID_PRODUTO" << "ID_PRODUTO";
+        QTest::newRow("star list") << "select * from T where 0=0" << "NM" << "NM";
+        QTest::newRow("table star") << "select T.*, 'where' as W from T" << "NM" << "NM";
+        QTest::newRow("renamed with as") << "select p.nm_produto as NOME from P p" << "NOME" << "p.nm_produto";
+        QTest::newRow("renamed without as") << "select p.nm_produto NOME, p.cd from P p" << "nome" << "p.nm_produto";
+        QTest::newRow("computed") << "select coalesce(a.x, 0) as TOTAL, a.y from A a" << "TOTAL" << "(coalesce(a.x, 0))";
+        QTest::newRow("comma in a literal") << "select 'a, b' as T1, a.y from A a" << "Y" << "a.y";
+        QTest::newRow("sub-select item") << "select (select max(b) from U u where u.a = t.a) as M, t.a from T t" << "M"
+                                        << "((select max(b) from U u where u.a = t.a))";
+        QTest::newRow("after distinct") << "select distinct a.x, a.y from A a" << "X" << "a.x";
+        QTest::newRow("after first n") << "select first 10 a.x from A a" << "X" << "a.x";
+        QTest::newRow("name inside another") << "select a.cd_produto_pai from A a" << "CD_PRODUTO" << "CD_PRODUTO";
+    }
+    void selectExpressions()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, coluna);
+        QFETCH(QString, expressao);
+        QCOMPARE(selectExpression(sql, coluna), expressao);
     }
 };
 
