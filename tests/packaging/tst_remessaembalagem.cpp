@@ -9,7 +9,10 @@
 #include "packaging/TfrmProdutoRemessaEmbalagem.h"
 #include "platform/Abort.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/DBGrid.h"
@@ -603,6 +606,32 @@ private slots:
         QCOMPARE(avisos.size(), 1);
         QVERIFY(valor("select DT_REFERENCIA from MOV_ARMAZENA where ID_ARMAZENA = 800").isNull());
         QCOMPARE(conta("select ID_SITUACAO_ORCAMENTO from MOV_NF_COMERCIO where ID_NF_COMERCIO = 80"), -3);
+    }
+
+    // Another workstation holding one of the documents: the printing waits, gives up and
+    // marks none of them (the other document included).
+    void documentoPresoNaoMarcaNenhum()
+    {
+        documento(900, "SAI", 9900, 2, 1);
+        documento(901, "SAI", 9901, 2, 1);
+        remessa(90, "PR-90");
+        linha(900, 90, "SAI", 9900, "1");
+        linha(901, 90, "SAI", 9901, "1");
+        auto estacao = fx->attachAgain();
+        platform::db::Transaction trava(*estacao);
+        platform::db::Query::exec(trava, "update MOV_ARMAZENA set NO_REFERENCIA = 'OUTRA' where ID_ARMAZENA = 901");
+        PreviewDialog::run = [](PreviewDialog&) {};
+        auto* f = abreRemessa(90);
+        QVERIFY(f);
+        w->Executa([f] { f->BitBtn4Click(); });
+        trava.rollback();
+        QCOMPARE(avisos.size(), 1);
+        QCOMPARE(conta("select count(*) from MOV_ARMAZENA where ID_ARMAZENA in (900, 901) and DT_REFERENCIA is not null"), 0);
+        // Once the other workstation is done, printing marks both.
+        avisos.clear();
+        w->Executa([f] { f->BitBtn4Click(); });
+        QVERIFY(avisos.isEmpty());
+        QCOMPARE(conta("select count(*) from MOV_ARMAZENA where ID_ARMAZENA in (900, 901) and DT_REFERENCIA is not null"), 2);
     }
 
     // The remittance's rule never turns on a button the group has no right to.
