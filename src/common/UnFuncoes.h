@@ -176,3 +176,13 @@ QString AtualizaFasePorEvento(int evento, int natureza, int documento);
 // its row, empty text for a new one without it).
 void GravaLogMudancaFase(platform::db::Transaction& transacao, int evento, int novaFase, int faseAnterior, int documento);
 void GravaLogMudancaFase(int evento, int novaFase, int faseAnterior, int documento);
+
+// ---------------------------------------------------------------- returnable packaging
+
+// How many other remittances (not `idEmbalagem`) of the packaging number have no
+// return date yet.
+int ContaEmbalagemEmTransito(platform::db::Transaction& transacao, std::int64_t idEmbalagem, const QString& numero);
+// Run before every save of a remittance (on the general transaction, nothing
+// committed): a number still out with another remittance is refused with its
+// message and the silent abort.
+void VerificaEmbalagemEmTransito(std::int64_t idEmbalagem, const QString& numero);

@@ -9,6 +9,7 @@
 #include "movements/TfrmLancamentoSaida.h"
 #include "movements/TfrmTransferenciaEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
+#include "packaging/TfrmLancamentoRemessaEmbalagem.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelEstoque.h"
@@ -138,6 +139,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
          QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
+        {QStringLiteral("Controle de Embalagens"), QStringLiteral("Remessa de Embalagem"), QStringLiteral("RemessadeEmbalagem1Click"),
+         QStringLiteral("TfrmLancamentoRemessaEmbalagem"), QStringLiteral("frmLancamentoRemessaEmbalagem"),
+         cria<TfrmLancamentoRemessaEmbalagem>(), {}, QStringLiteral("order by dt_remessa desc"), {}, {}},
         {QStringLiteral("Controle de Embalagens"), QStringLiteral("Relatório de Embalagem não Devolvidas"),
          QStringLiteral("RelatriodeEmbalagemnoDevolvidas1Click"), QStringLiteral("TfrmParRelEmbalagemNaoDevolvidas"),
          QStringLiteral("frmParRelEmbalagemNaoDevolvidas"), cria<TfrmParRelEmbalagemNaoDevolvidas>(), {}, {}, {}, {}},

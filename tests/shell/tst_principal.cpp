@@ -138,7 +138,7 @@ private slots:
         QStringList embalagens;
         for (QAction* a : w->Menu("Controle de Embalagens")->actions())
             embalagens << a->objectName();
-        QCOMPARE(embalagens, QStringList({"RelatriodeEmbalagemnoDevolvidas1"}));
+        QCOMPARE(embalagens, QStringList({"RemessadeEmbalagem1", "RelatriodeEmbalagemnoDevolvidas1"}));
         QStringList utilitarios;
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();

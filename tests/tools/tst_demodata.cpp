@@ -14,6 +14,8 @@
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "collaboration/TfrmAgendaTarefas.h"
 #include "collaboration/TfrmCorreioInterno.h"
+#include "packaging/TfrmLancamentoRemessaEmbalagem.h"
+#include "packaging/TfrmProdutoRemessaEmbalagem.h"
 #include "collaboration/TfrmSobre.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
@@ -94,6 +96,8 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmTranferenciaArmazenagem", false, [] { return new TfrmTranferenciaArmazenagem(); }},
         {"frmConferenciaPedido", false, [] { return new TfrmConferenciaPedido(); }},
         {"frmExpedicaoPedido", false, [] { return new TfrmExpedicaoPedido(); }},
+        {"frmLancamentoRemessaEmbalagem", true, [] { return new TfrmLancamentoRemessaEmbalagem(); }},
+        {"frmProdutoRemessaEmbalagem", true, [] { return new TfrmProdutoRemessaEmbalagem(0); }},
         {"frmCorreioInterno", true, [] { return new TfrmCorreioInterno(); }},
         {"frmAgendaTarefas", true, [] { return new TfrmAgendaTarefas(); }},
         {"frmSobre", false, [] { return new TfrmSobre(); }},
