@@ -13,6 +13,10 @@
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "collaboration/TfrmCorreioInterno.h"
+#include "reports/TfrmDivergenciasMovimentoEstoque.h"
+#include "reports/TfrmGeraPlanilhasDiferencaEstoque.h"
+#include "reports/TfrmMovimentosProdutoData.h"
+#include "reports/TfrmParRelComparativoEstoque.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -83,6 +87,10 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
+        {"frmParRelComparativoEstoque", false, [] { return new TfrmParRelComparativoEstoque(); }},
+        {"frmGeraPlanilhasDiferencaEstoque", false, [] { return new TfrmGeraPlanilhasDiferencaEstoque(); }},
+        {"frmDivergenciasMovimentoEstoque", false, [] { return new TfrmDivergenciasMovimentoEstoque(); }},
+        {"frmMovimentosProdutoData", false, [] { return new TfrmMovimentosProdutoData(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
