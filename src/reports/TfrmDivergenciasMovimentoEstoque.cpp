@@ -136,7 +136,8 @@ bool TfrmDivergenciasMovimentoEstoque::Gera(PlanilhaExcel& p, const QString& nom
         const QString colunas = QStringLiteral("BCDEF");
         const Decimal totais[] = {total.entradasContabil, total.saidasContabil, total.entradasFisico, total.saidasFisico, divergencia};
         for (int i = 0; i < 5; ++i)
-            p.it_Excel.writeFormula(t, i + 2, QStringLiteral("=SUM(%12:%1%2)").arg(colunas.at(i)).arg(ultima), totais[i]);
+            p.it_Excel.writeFormula(t, i + 2, QStringLiteral("=SUM(") + colunas.at(i) + QStringLiteral("2:") + colunas.at(i) + ultima + QLatin1Char(')'),
+                                   totais[i]);
 
         // The nets of both stocks and the difference between them.
         const QString tt = QString::number(t), t1 = QString::number(t + 1);

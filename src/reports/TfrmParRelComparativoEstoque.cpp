@@ -165,7 +165,7 @@ void TfrmParRelComparativoEstoque::btnGerarPlanilhaClick()
             p.it_Excel.setBold(t, coluna);
             if (!formato.isEmpty())
                 p.it_Excel.setNumberFormat(t, coluna, formato);
-            p.it_Excel.writeFormula(t, coluna, QStringLiteral("=SUM(%12:%1%2)").arg(letra, ultima), valor);
+            p.it_Excel.writeFormula(t, coluna, QStringLiteral("=SUM(") + letra + QStringLiteral("2:") + letra + ultima + QLatin1Char(')'), valor);
         };
         p.it_Excel.setBold(t, 2);
         p.it_Excel.write(t, 2, QStringLiteral("Total"));
