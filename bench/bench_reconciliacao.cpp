@@ -6,6 +6,8 @@
 //     day, opened and fetched through a DataSet.
 //   BM_Planilha: the whole sheet, from the sums to the saved file (headings,
 //     one row per day with movements, totals, result and notes).
+//   BM_PlanilhaVazia: the floor of any sheet: the file started, one heading,
+//     fitted, saved and closed.
 //   BM_PorDia: the same sums run per day, four statements for each of the 365
 //     days (what the sheet would cost read day by day), once.
 // x_somas is each benchmark's time against the baseline measured right before
@@ -147,6 +149,27 @@ void BM_Planilha(benchmark::State& state)
     state.counters["x_somas"] = total / base;
 }
 
+// What any sheet costs: the file started, the headings, fitted, saved and closed.
+void BM_PlanilhaVazia(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double total = 0, base = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        base += f.tempoSomas();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        PlanilhaExcel p;
+        if (!p.Inicia(QStringLiteral("Vazia bench"), QStringLiteral(".xlsx")))
+            state.SkipWithError("no sheet");
+        p.Cabecalho({QStringLiteral("Data")});
+        p.Termina();
+        total += t.nsecsElapsed() / 1e9;
+    }
+    state.counters["x_somas"] = total / base;
+}
+
 void BM_PorDia(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -185,6 +208,7 @@ void BM_PorDia(benchmark::State& state)
 
 BENCHMARK(BM_Somas)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Planilha)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanilhaVazia)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PorDia)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)

@@ -8,7 +8,10 @@
 #include "platform/widgets/DBControls.h"
 #include "reports/TfrmRelatorioPadrao.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QLineEdit>
 
 using platform::data::DataSet;
@@ -103,6 +106,7 @@ bool TfrmDivergenciasMovimentoEstoque::Gera(PlanilhaExcel& p, const QString& nom
         p.Cabecalho({QStringLiteral("Data"), QStringLiteral("Entradas Cont"), QStringLiteral("Saídas Cont"), QStringLiteral("Entradas Físico"),
                      QStringLiteral("Saídas Físico"), QStringLiteral("Divergência")});
         SomasDia total;
+        QElapsedTimer repinta;
         for (const QDate& dia : dias) {
             const SomasDia s = somas.value(dia);
             if (!s.vazio()) {
@@ -121,7 +125,12 @@ bool TfrmDivergenciasMovimentoEstoque::Gera(PlanilhaExcel& p, const QString& nom
                 total.entradasFisico += s.entradasFisico;
                 total.saidasFisico += s.saidasFisico;
             }
-            progresso->Avanca();
+            // One step per day; the window repaints at most ten times a second.
+            progresso->ggProgresso->setValue(progresso->ggProgresso->value() + 1);
+            if (!repinta.isValid() || repinta.elapsed() >= 100) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                repinta.start();
+            }
         }
 
         // One empty row, then the totals of the period.
