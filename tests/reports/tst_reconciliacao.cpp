@@ -322,6 +322,23 @@ private slots:
         QVERIFY(pagina.hasText("Total:"));
     }
 
+    void comparisonRoundsHalfToEven()
+    {
+        // Teta: accounting 2.5, nothing in the warehouse. The row prints its expression
+        // (-2.5 shown whole: -3); the totals take the quantities as whole numbers, 2.5 as 2.
+        outra("insert into TAB_TIPO_PRODUTO (ID_TP_PRODUTO, NM_TP_PRODUTO) values (4, 'Fracionado')");
+        outra("insert into CAD_PRODUTO (ID_PRODUTO, CD_PRODUTO, NM_PRODUTO, NM_PRODUTO_REDUZIDO, ID_TP_PRODUTO) values (7, 'T-7', 'Teta', 'Teta', 4)");
+        nota({2020, 1, 10}, 7, "2.5", 1);
+        auto* tela = abre<TfrmParRelComparativoEstoque>("RelatrioComparativodeEstoque1Click");
+        tela->lkTipoProduto->setKeyValue(4);
+        const auto doc = imprime(tela);
+        QVERIFY(doc);
+        QCOMPARE(textos(doc->findAll("qreAcerto")), QStringList({"-3"}));
+        QCOMPARE(textos(doc->findAll("qrlTotalFaltas")), QStringList({"2"}));
+        QCOMPARE(textos(doc->findAll("qrlTotalDiferenca")), QStringList({"-2"}));
+        QCOMPARE(textos(doc->findAll("qrlTotalSobras")), QStringList({"0"}));
+    }
+
     void comparisonAllTypesAndPdf()
     {
         auto* tela = abre<TfrmParRelComparativoEstoque>("RelatrioComparativodeEstoque1Click");
