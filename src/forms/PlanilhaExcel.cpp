@@ -115,6 +115,8 @@ void PlanilhaExcel::Cabecalho(const QStringList& titulos)
 {
     titulos_ = titulos;
     for (int i = 0; i < titulos.size(); ++i) {
+        if (titulos.at(i).isEmpty())
+            continue;
         it_Excel.setBold(1, i + 1);
         it_Excel.write(1, i + 1, titulos.at(i));
     }
@@ -233,6 +235,10 @@ bool PlanilhaExcel::Gera(const Instancia& instancia)
         p.Cabecalho(instancia.cabecalhos);
         // 8. One row per record.
         for (consulta->first(); !consulta->eof(); consulta->next()) {
+            if (instancia.inclui && !instancia.inclui(*consulta)) {
+                progresso->Avanca();
+                continue;
+            }
             p.NovaLinha();
             if (instancia.linha)
                 instancia.linha(p, *consulta);

@@ -69,7 +69,7 @@ public:
     // Names the first sheet (before any row beyond the first few hundred).
     void NomeiaPlanilha(const QString& nome);
     // Row 1 of the current sheet: each title bold, then its text; it_iLinha := 2.
-    // The titles head every further sheet too.
+    // An empty title leaves its cell empty. The titles head every further sheet too.
     void Cabecalho(const QStringList& titulos);
     // Before the cells of a record: it_iColuna := 1; when the sheet is full
     // the rows go on in a new sheet under the same headings.
@@ -112,6 +112,9 @@ public:
         platform::data::DataSet* consulta = nullptr;
         // The cells of the current record of `consulta`.
         std::function<void(PlanilhaExcel&, platform::data::DataSet&)> linha;
+        // Whether the current record gets a row; empty: every record does. It
+        // runs for every record, in order, before `linha`.
+        std::function<bool(platform::data::DataSet&)> inclui;
         // Total rows and notes after the records; may be empty.
         std::function<void(PlanilhaExcel&)> totais;
         QString mensagemSemDados;   // shown (warning) when the query has no rows

@@ -10,6 +10,10 @@
 #include "movements/TfrmTransferenciaEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "packaging/TfrmLancamentoRemessaEmbalagem.h"
+#include "reports/TfrmDivergenciasMovimentoEstoque.h"
+#include "reports/TfrmGeraPlanilhasDiferencaEstoque.h"
+#include "reports/TfrmMovimentosProdutoData.h"
+#include "reports/TfrmParRelComparativoEstoque.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelEstoque.h"
@@ -130,6 +134,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico Disponível para Venda"),
          QStringLiteral("RelatriodoEstoqueDisponvel1Click"), QStringLiteral("TfrmParRelEstoqueDisponivelVenda"),
          QStringLiteral("frmParRelEstoqueDisponivelVenda"), cria<TfrmParRelEstoqueDisponivelVenda>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Divergências nos Estoques Físico e Contábil"),
+         QStringLiteral("RelatrioComparativodeEstoque1Click"), QStringLiteral("TfrmParRelComparativoEstoque"),
+         QStringLiteral("frmParRelComparativoEstoque"), cria<TfrmParRelComparativoEstoque>(), {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Declaração de Produtos em Poder de Terceiros"),
          QStringLiteral("DeclaraodeProdutosemPoderdeTerceiros1Click"), QStringLiteral("TfrmParRelDeclaracaoProdutosPoderTerceiros"),
          QStringLiteral("frmParRelDeclaracaoProdutosPoderTerceiros"), cria<TfrmParRelDeclaracaoProdutosPoderTerceiros>(), {}, {}, {}, {}},
@@ -139,6 +146,15 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
          QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Gerar Acertos no Estoque Contábil"),
+         QStringLiteral("GerarPlanilhasdasDiferenasnoEstoque1Click"), QStringLiteral("TfrmGeraPlanilhasDiferencaEstoque"),
+         QStringLiteral("frmGeraPlanilhasDiferencaEstoque"), cria<TfrmGeraPlanilhasDiferencaEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Divergências nos Movimentos Físico e Contábil"),
+         QStringLiteral("DivergnciasnosMovimentosdeEstoque1Click"), QStringLiteral("TfrmDivergenciasMovimentoEstoque"),
+         QStringLiteral("frmDivergenciasMovimentoEstoque"), cria<TfrmDivergenciasMovimentoEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Movimentos Físico e Contábil do Produto em uma Data"),
+         QStringLiteral("MovimentosdoProdutoemUmaData1Click"), QStringLiteral("TfrmMovimentosProdutoData"),
+         QStringLiteral("frmMovimentosProdutoData"), cria<TfrmMovimentosProdutoData>(), {}, {}, {}, {}},
         {QStringLiteral("Controle de Embalagens"), QStringLiteral("Remessa de Embalagem"), QStringLiteral("RemessadeEmbalagem1Click"),
          QStringLiteral("TfrmLancamentoRemessaEmbalagem"), QStringLiteral("frmLancamentoRemessaEmbalagem"),
          cria<TfrmLancamentoRemessaEmbalagem>(), {}, QStringLiteral("order by dt_remessa desc"), {}, {}},

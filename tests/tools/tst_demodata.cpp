@@ -17,6 +17,10 @@
 #include "packaging/TfrmLancamentoRemessaEmbalagem.h"
 #include "packaging/TfrmProdutoRemessaEmbalagem.h"
 #include "collaboration/TfrmSobre.h"
+#include "reports/TfrmDivergenciasMovimentoEstoque.h"
+#include "reports/TfrmGeraPlanilhasDiferencaEstoque.h"
+#include "reports/TfrmMovimentosProdutoData.h"
+#include "reports/TfrmParRelComparativoEstoque.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
@@ -90,6 +94,10 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
         {"frmParRelEmbalagemNaoDevolvidas", false, [] { return new TfrmParRelEmbalagemNaoDevolvidas(); }},
+        {"frmParRelComparativoEstoque", false, [] { return new TfrmParRelComparativoEstoque(); }},
+        {"frmGeraPlanilhasDiferencaEstoque", false, [] { return new TfrmGeraPlanilhasDiferencaEstoque(); }},
+        {"frmDivergenciasMovimentoEstoque", false, [] { return new TfrmDivergenciasMovimentoEstoque(); }},
+        {"frmMovimentosProdutoData", false, [] { return new TfrmMovimentosProdutoData(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
