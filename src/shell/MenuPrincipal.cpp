@@ -7,6 +7,8 @@
 #include "movements/TfrmLancamentoSaida.h"
 #include "movements/TfrmTransferenciaEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
+#include "reports/TfrmParEstoqueArmazenagem.h"
+#include "reports/TfrmParPlanilhaEstoqueFisico.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelEstoque.h"
@@ -19,6 +21,7 @@
 #include "reports/TfrmParRelMovimentoEstoque.h"
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
+#include "reports/TfrmParRelResumoEstoqueDisponivel.h"
 #include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
 #include "shipping/TfrmTranferenciaArmazenagem.h"
@@ -123,6 +126,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico Disponível para Venda"),
          QStringLiteral("RelatriodoEstoqueDisponvel1Click"), QStringLiteral("TfrmParRelEstoqueDisponivelVenda"),
          QStringLiteral("frmParRelEstoqueDisponivelVenda"), cria<TfrmParRelEstoqueDisponivelVenda>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico por Tipo de Estoque"),
+         QStringLiteral("RelatriodeResumodoEstoqueDisponvel1Click"), QStringLiteral("TfrmParRelResumoEstoqueDisponivel"),
+         QStringLiteral("frmParRelResumoEstoqueDisponivel"), cria<TfrmParRelResumoEstoqueDisponivel>(), {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Declaração de Produtos em Poder de Terceiros"),
          QStringLiteral("DeclaraodeProdutosemPoderdeTerceiros1Click"), QStringLiteral("TfrmParRelDeclaracaoProdutosPoderTerceiros"),
          QStringLiteral("frmParRelDeclaracaoProdutosPoderTerceiros"), cria<TfrmParRelDeclaracaoProdutosPoderTerceiros>(), {}, {}, {}, {}},
@@ -132,6 +138,12 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
          QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Planilha de Valor do Estoque Físico"),
+         QStringLiteral("mniPlanilhadeEstoquedaArmazenagem1Click"), QStringLiteral("TfrmParEstoqueArmazenagem"),
+         QStringLiteral("frmParEstoqueArmazenagem"), cria<TfrmParEstoqueArmazenagem>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Planilha Detalhada do Estoque Físico"), QStringLiteral("PlanilhadeEstoqueFsico1Click"),
+         QStringLiteral("TfrmParPlanilhaEstoqueFisico"), QStringLiteral("frmParPlanilhaEstoqueFisico"), cria<TfrmParPlanilhaEstoqueFisico>(),
+         {}, {}, {}, {}},
         {QStringLiteral("Utilitários"), QStringLiteral("Correio Interno"), QStringLiteral("miCorreioInternoClick"),
          QStringLiteral("TfrmCorreioInterno"), QStringLiteral("frmCorreioInterno"), cria<TfrmCorreioInterno>(), {}, {}, {}, {}},
     };

@@ -133,8 +133,9 @@ private slots:
             estoque << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-", "RelatriodeEstoqueporProduto1",
                                        "RelatriodeEstoqueporLocal1", "RelatriodoEstoquedoProduto1", "RelatriodoEstoqueDisponvel1",
-                                       "DeclaraodeProdutosemPoderdeTerceiros1",
-                                       "RelatriodeConsignaopoResponsvel1", "RelatriodeConsignaoporProduto1"}));
+                                       "RelatriodeResumodoEstoqueDisponvel1", "DeclaraodeProdutosemPoderdeTerceiros1",
+                                       "RelatriodeConsignaopoResponsvel1", "RelatriodeConsignaoporProduto1",
+                                       "mniPlanilhadeEstoquedaArmazenagem1", "PlanilhadeEstoqueFsico1"}));
         QStringList utilitarios;
         for (QAction* a : w->Menu("Utilitários")->actions())
             utilitarios << a->objectName();

@@ -13,7 +13,10 @@
 #include "movements/TfrmConsultaMovimentoEstoque.h"
 #include "movements/TfrmRecalcularEstoqueAtual.h"
 #include "collaboration/TfrmCorreioInterno.h"
+#include "reports/TfrmParEstoqueArmazenagem.h"
+#include "reports/TfrmParPlanilhaEstoqueFisico.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
+#include "reports/TfrmParRelResumoEstoqueDisponivel.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
@@ -83,6 +86,9 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmParRelDeclaracaoProdutosPoderTerceiros", false, [] { return new TfrmParRelDeclaracaoProdutosPoderTerceiros(); }},
         {"frmParRelConsignacaoPorResponsavel", false, [] { return new TfrmParRelConsignacaoPorResponsavel(); }},
         {"frmParRelConsignacaoPorProduto", false, [] { return new TfrmParRelConsignacaoPorProduto(); }},
+        {"frmParRelResumoEstoqueDisponivel", false, [] { return new TfrmParRelResumoEstoqueDisponivel(); }},
+        {"frmParEstoqueArmazenagem", false, [] { return new TfrmParEstoqueArmazenagem(); }},
+        {"frmParPlanilhaEstoqueFisico", false, [] { return new TfrmParPlanilhaEstoqueFisico(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},
