@@ -11,6 +11,7 @@
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/MessageCaption.h"
 #include "platform/widgets/Messages.h"
+#include "forms/TfrmParametros.h"
 #include "reports/TfrmParEstoqueArmazenagem.h"
 #include "reports/TfrmParPlanilhaEstoqueFisico.h"
 #include "reports/TfrmParRelResumoEstoqueDisponivel.h"
@@ -21,11 +22,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -140,6 +143,7 @@ class TestPlanilhasEstoque : public QObject, public RelatoriosDeTeste {
 
     QStringList avisos;
     QStringList abertos;
+    QStringList progressos; // the progress window as the file was opened
     int documento_ = 0;
 
     void outra(const QString& sql) { fx->execElsewhere(sql); }
@@ -172,6 +176,9 @@ private slots:
         TfrmClassePrincipal::mostraAviso = [this](TfrmErroSistema& f) { avisos << f.mmErro->toPlainText(); };
         PlanilhaExcel::abreArquivo = [this](const QString& arquivo) {
             abertos << arquivo;
+            if (frmProgresso && frmProgresso->isVisible())
+                progressos << frmProgresso->windowTitle() + "|" + frmProgresso->lblTitulo->text() + "|" + frmProgresso->lblRodape->text() + "|"
+                        + QString::number(frmProgresso->ggProgresso->value()) + "/" + QString::number(frmProgresso->ggProgresso->maximum());
             return true;
         };
         DefineRelogio([] { return QDateTime(QDate(2026, 6, 10), QTime(8, 0, 0)); });
@@ -253,6 +260,7 @@ private slots:
     {
         avisos.clear();
         abertos.clear();
+        progressos.clear();
     }
     void cleanup()
     {
@@ -320,6 +328,8 @@ private slots:
         QCOMPARE(msgs.last().icon, Messages::Icon::Information);
         QVERIFY(avisos.isEmpty());
         QCOMPARE(abertos, QStringList({QDir::toNativeSeparators(arquivo)}));
+        // The file is opened before the progress window closes: it stood at the last record.
+        QCOMPARE(progressos, QStringList({"Aviso Sistema|Processando...|9 de 9|9/9"}));
 
         const QJsonArray linhas = xls(arquivo);
         QCOMPARE(linhas.size(), 10); // headings and one row per product and stock type
