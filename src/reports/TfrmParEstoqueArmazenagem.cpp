@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,9 +173,10 @@ void TfrmParEstoqueArmazenagem::btnConfirmarClick()
         qryPesquisa.prepare();
         // 6. One row per product and stock type.
         int registro = 0;
+        QElapsedTimer relogio;
+        relogio.start();
         for (IBQ_Gen->first(); !IBQ_Gen->eof(); IBQ_Gen->next()) {
             ++registro;
-            progresso->lblRodape->setText(QStringLiteral("%1 de %2").arg(registro).arg(registros));
             p.NovaLinha();
             const QString r = QString::number(p.it_iLinha);
             p.Texto(Campo(*IBQ_Gen, "CD_PRODUTO"));
@@ -202,7 +204,14 @@ void TfrmParEstoqueArmazenagem::btnConfirmarClick()
             p.it_Excel.setNumberFormat(p.it_iLinha, p.it_iColuna, moeda);
             p.Formula(QStringLiteral("=K") + r + QStringLiteral("*N") + r, quantidade * venda);
             p.FimLinha();
-            progresso->Avanca();
+            // The gauge and the footer follow the records; repainted at most ten
+            // times a second (every record would cost more than its row).
+            if (registro == registros || relogio.elapsed() >= 100) {
+                progresso->ggProgresso->setValue(registro);
+                progresso->lblRodape->setText(QStringLiteral("%1 de %2").arg(registro).arg(registros));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                relogio.restart();
+            }
         }
         // 7.
         p.Termina();
