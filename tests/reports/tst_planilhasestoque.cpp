@@ -7,6 +7,8 @@
 
 #include "common/Relogio.h"
 #include "forms/PlanilhaExcel.h"
+#include "movements/CapturaPlanilha.h"
+#include "platform/db/Transaction.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/widgets/DBControls.h"
 #include "platform/widgets/MessageCaption.h"
@@ -505,6 +507,51 @@ private slots:
         valores = recalcula(copia);
         QCOMPARE(valores.value(linhaZarcao - 1).value(8), QString());
         QCOMPARE(valores.value(linhaZarcao - 1).value(9), QString("3"));
+    }
+
+    // The count sheet, counted and captured into an entry document: only the
+    // difference of the counted row comes in, the rows left uncounted are passed over.
+    void countSheetCapturedBack()
+    {
+        auto* tela = abre<TfrmParPlanilhaEstoqueFisico>("PlanilhadeEstoqueFsico1Click");
+        tela->ckbUsarContagemFisicaEstoque->setChecked(true);
+        tela->mskNomeRelatorio->setText("Contada");
+        RecordingMessages msgs;
+        w->Executa([tela] { tela->btnConfirmarClick(); });
+        const QString arquivo = pastaExcel() + "/Contada.xlsx";
+        int linhaMartelo = 0;
+        {
+            platform::sheet::WorkbookReader leitor;
+            leitor.open(arquivo);
+            for (int r = 2; r <= leitor.lastUsedRow(); ++r)
+                if (leitor.cellText(r, 1) == "M-300")
+                    linhaMartelo = r;
+        }
+        QVERIFY(linhaMartelo);
+        roda(python(), {"-c", XlsxSet, arquivo, "H" + QString::number(linhaMartelo) + "=24"});
+        outra("insert into MOV_ARMAZENA (ID_ARMAZENA, TP_DOCUMENTO, NO_DOCUMENTO, ID_MOTIVO, DT_MOVIMENTO, ID_CLI_FOR)"
+              " values (500, 'AC', 500, 1, '10.06.2026', 1)");
+        platform::sheet::WorkbookReader leitor;
+        leitor.open(arquivo);
+        platform::db::Transaction tr(w->IBVeltra);
+        CapturaPlanilha::Parametros parametros;
+        parametros.idArmazena = 500;
+        parametros.idResponsavel = 1;
+        parametros.tipoMovEstoque = 1;
+        parametros.contagemFisica = true;
+        CapturaPlanilha captura(tr, parametros);
+        QStringList recusas;
+        QCOMPARE(captura.Executa(leitor, [&](const QString& m) { recusas << m; }, {}), 1);
+        tr.commit();
+        QVERIFY(recusas.isEmpty());
+        QCOMPARE(fx->valueElsewhere("select count(*) from MOV_ARMAZENA_PRO where ID_ARMAZENA = 500").toInteger(), std::int64_t(1));
+        QCOMPARE(fx->valueElsewhere("select ID_PRODUTO from MOV_ARMAZENA_PRO where ID_ARMAZENA = 500").toInteger(), std::int64_t(2));
+        QCOMPARE(fx->valueElsewhere("select QT_ARMAZENA_PRO from MOV_ARMAZENA_PRO where ID_ARMAZENA = 500").toDecimal().toPlainString(),
+                 QString("1.5"));
+        QCOMPARE(fx->valueElsewhere("select VL_FATOR_MOV from MOV_ARMAZENA_PRO where ID_ARMAZENA = 500").toInteger(), std::int64_t(1));
+        // Back to the stock as it was for the tests after this one.
+        outra("delete from MOV_ARMAZENA_PRO where ID_ARMAZENA = 500");
+        outra("delete from MOV_ARMAZENA where ID_ARMAZENA = 500");
     }
 
     void detailedIgnoresLaterMovements_data()
