@@ -13,8 +13,9 @@
 # databases to) and ORVALEN_TEST_SERVER_PASSWORD (SYSDBA's password).
 source "$(dirname "$0")/common.sh"
 
-# Independent readers the tests check our output with (spreadsheets, PDF text).
-install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools python3-openpyxl python3-xlrd poppler-utils unzip
+# Independent readers the tests check our output with (spreadsheets, their
+# recalculation by ssconvert, PDF text).
+install_packages "${PACKAGES[@]}" firebird3.0-server zbar-tools python3-openpyxl python3-xlrd gnumeric poppler-utils unzip
 build
 
 TEST_PASSWORD=bluehorse

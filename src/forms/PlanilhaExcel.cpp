@@ -96,8 +96,9 @@ bool PlanilhaExcel::Inicia(const QString& nome, const QString& extensao, const Q
         it_Excel.saveAs(it_sNomeArquivo);
     } catch (const platform::sheet::SheetError&) {
         it_Excel.close();
-        Messages::warning(QStringLiteral("O sistema não conseguiu criar o Arquivo, verifique se existe o\n"
-                                         "programa Excel instalado nesta máquina."));
+        Messages::warning(!it_sMensagemFalhaInicio.isEmpty() ? it_sMensagemFalhaInicio
+                                                             : QStringLiteral("O sistema não conseguiu criar o Arquivo, verifique se existe o\n"
+                                                                              "programa Excel instalado nesta máquina."));
         return false;
     }
     titulos_.clear();
@@ -174,6 +175,12 @@ void PlanilhaExcel::Data(const QDate& valor, const QString& formatoBrasileiro)
 }
 
 void PlanilhaExcel::Formula(const QString& formula, const Decimal& resultado)
+{
+    it_Excel.writeFormula(it_iLinha, it_iColuna, formula, resultado);
+    proximaCelula();
+}
+
+void PlanilhaExcel::FormulaTexto(const QString& formula, const QString& resultado)
 {
     it_Excel.writeFormula(it_iLinha, it_iColuna, formula, resultado);
     proximaCelula();

@@ -55,6 +55,9 @@ public:
     int it_iLinha = 1;       // current row, from 1
     int it_iColuna = 1;      // current column, from 1
     platform::sheet::Workbook it_Excel;
+    // The message when the workbook cannot be started (step 4); empty: the
+    // routine's own text.
+    QString it_sMensagemFalhaInicio;
 
     // Steps 1 to 4 for <Excel folder>/<nome><extensao>: the name is checked
     // first (message, false), the folder created (when that fails,
@@ -90,6 +93,8 @@ public:
     void Data(const QDate& valor, const QString& formatoBrasileiro = {});
     // A formula in English notation with the result it gives.
     void Formula(const QString& formula, const platform::db::Decimal& resultado);
+    // The same for a formula whose result is a text ("" for an empty-looking cell).
+    void FormulaTexto(const QString& formula, const QString& resultado);
     // Leaves the cell empty.
     void Vazio() { ++it_iColuna; }
 

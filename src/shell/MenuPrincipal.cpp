@@ -14,6 +14,8 @@
 #include "reports/TfrmGeraPlanilhasDiferencaEstoque.h"
 #include "reports/TfrmMovimentosProdutoData.h"
 #include "reports/TfrmParRelComparativoEstoque.h"
+#include "reports/TfrmParEstoqueArmazenagem.h"
+#include "reports/TfrmParPlanilhaEstoqueFisico.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelEstoque.h"
@@ -27,6 +29,7 @@
 #include "reports/TfrmParRelMovimentoEstoque.h"
 #include "reports/TfrmParRelPedidosNaoRemetidos.h"
 #include "reports/TfrmParRelProdutosNaoRemetidos.h"
+#include "reports/TfrmParRelResumoEstoqueDisponivel.h"
 #include "shipping/TfrmConferenciaPedido.h"
 #include "shipping/TfrmExpedicaoPedido.h"
 #include "shipping/TfrmParImprimirEtiquetaVolume.h"
@@ -134,6 +137,9 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico Disponível para Venda"),
          QStringLiteral("RelatriodoEstoqueDisponvel1Click"), QStringLiteral("TfrmParRelEstoqueDisponivelVenda"),
          QStringLiteral("frmParRelEstoqueDisponivelVenda"), cria<TfrmParRelEstoqueDisponivelVenda>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Relatório de Estoque Físico por Tipo de Estoque"),
+         QStringLiteral("RelatriodeResumodoEstoqueDisponvel1Click"), QStringLiteral("TfrmParRelResumoEstoqueDisponivel"),
+         QStringLiteral("frmParRelResumoEstoqueDisponivel"), cria<TfrmParRelResumoEstoqueDisponivel>(), {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Divergências nos Estoques Físico e Contábil"),
          QStringLiteral("RelatrioComparativodeEstoque1Click"), QStringLiteral("TfrmParRelComparativoEstoque"),
          QStringLiteral("frmParRelComparativoEstoque"), cria<TfrmParRelComparativoEstoque>(), {}, {}, {}, {}},
@@ -146,9 +152,15 @@ const QList<EntradaMenu>& EntradasMenu()
         {QStringLiteral("Estoque"), QStringLiteral("Relatório de Consignação por Produto"),
          QStringLiteral("RelatriodeConsignaoporProduto1Click"), QStringLiteral("TfrmParRelConsignacaoPorProduto"),
          QStringLiteral("frmParRelConsignacaoPorProduto"), cria<TfrmParRelConsignacaoPorProduto>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Planilha de Valor do Estoque Físico"),
+         QStringLiteral("mniPlanilhadeEstoquedaArmazenagem1Click"), QStringLiteral("TfrmParEstoqueArmazenagem"),
+         QStringLiteral("frmParEstoqueArmazenagem"), cria<TfrmParEstoqueArmazenagem>(), {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Gerar Acertos no Estoque Contábil"),
          QStringLiteral("GerarPlanilhasdasDiferenasnoEstoque1Click"), QStringLiteral("TfrmGeraPlanilhasDiferencaEstoque"),
          QStringLiteral("frmGeraPlanilhasDiferencaEstoque"), cria<TfrmGeraPlanilhasDiferencaEstoque>(), {}, {}, {}, {}},
+        {QStringLiteral("Estoque"), QStringLiteral("Planilha Detalhada do Estoque Físico"), QStringLiteral("PlanilhadeEstoqueFsico1Click"),
+         QStringLiteral("TfrmParPlanilhaEstoqueFisico"), QStringLiteral("frmParPlanilhaEstoqueFisico"), cria<TfrmParPlanilhaEstoqueFisico>(),
+         {}, {}, {}, {}},
         {QStringLiteral("Estoque"), QStringLiteral("Divergências nos Movimentos Físico e Contábil"),
          QStringLiteral("DivergnciasnosMovimentosdeEstoque1Click"), QStringLiteral("TfrmDivergenciasMovimentoEstoque"),
          QStringLiteral("frmDivergenciasMovimentoEstoque"), cria<TfrmDivergenciasMovimentoEstoque>(), {}, {}, {}, {}},

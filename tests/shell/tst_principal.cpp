@@ -133,10 +133,11 @@ private slots:
             estoque << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(estoque, QStringList({"ConsultaEstoqueAtual1", "RecalcularEstoqueAtual1", "-", "RelatriodeEstoqueporProduto1",
                                        "RelatriodeEstoqueporLocal1", "RelatriodoEstoquedoProduto1", "RelatriodoEstoqueDisponvel1",
-                                       "RelatrioComparativodeEstoque1", "DeclaraodeProdutosemPoderdeTerceiros1",
-                                       "RelatriodeConsignaopoResponsvel1", "RelatriodeConsignaoporProduto1",
-                                       "GerarPlanilhasdasDiferenasnoEstoque1", "DivergnciasnosMovimentosdeEstoque1",
-                                       "MovimentosdoProdutoemUmaData1"}));
+                                       "RelatriodeResumodoEstoqueDisponvel1", "RelatrioComparativodeEstoque1",
+                                       "DeclaraodeProdutosemPoderdeTerceiros1", "RelatriodeConsignaopoResponsvel1",
+                                       "RelatriodeConsignaoporProduto1", "mniPlanilhadeEstoquedaArmazenagem1",
+                                       "GerarPlanilhasdasDiferenasnoEstoque1", "PlanilhadeEstoqueFsico1",
+                                       "DivergnciasnosMovimentosdeEstoque1", "MovimentosdoProdutoemUmaData1"}));
         QStringList embalagens;
         for (QAction* a : w->Menu("Controle de Embalagens")->actions())
             embalagens << a->objectName();

@@ -435,11 +435,11 @@ private slots:
         QCOMPARE(logs(10, -3), qint64(1));
         QCOMPARE(saidas(10), qint64(0));
         QCOMPARE(linhas(doc), QStringList{"P1 | Produto 1 linha 1 | 5,00 | 3,00 | 2,00"});
-        for (const QString& t : {"Relatório de Divergências da Contagem", "PRODUTOS COM DIVERGÊNCIA", "Série:", "PED", "Nº Pedido:", "5010",
+        for (const char* t : {"Relatório de Divergências da Contagem", "PRODUTOS COM DIVERGÊNCIA", "Série:", "PED", "Nº Pedido:", "5010",
                                  "Local de Separação:", "SEP-01", "Locais Complementares:", "DOCA 2", "Código", "Descrição do Produto", "Pedido",
                                  "Contagem", "Diferença",
                                  "Utilize a rotina de Transferência na Armazenagem para fazer as alterações de estoque indicadas neste relatório"})
-            QVERIFY2(contem(doc, t), qPrintable(t));
+            QVERIFY2(contem(doc, QString::fromUtf8(t)), t);
         // The dialog stays with its counts.
         QVERIFY(f->isVisible());
         QCOMPARE(contado(10, 1), QString("3.000"));

@@ -21,7 +21,10 @@
 #include "reports/TfrmGeraPlanilhasDiferencaEstoque.h"
 #include "reports/TfrmMovimentosProdutoData.h"
 #include "reports/TfrmParRelComparativoEstoque.h"
+#include "reports/TfrmParEstoqueArmazenagem.h"
+#include "reports/TfrmParPlanilhaEstoqueFisico.h"
 #include "reports/TfrmParRelConsignacaoPorProduto.h"
+#include "reports/TfrmParRelResumoEstoqueDisponivel.h"
 #include "reports/TfrmParRelConsignacaoPorResponsavel.h"
 #include "reports/TfrmParRelDeclaracaoProdutosPoderTerceiros.h"
 #include "reports/TfrmParRelHistoricoMovimento.h"
@@ -98,6 +101,9 @@ const std::vector<TelaPrograma>& telasPrograma()
         {"frmGeraPlanilhasDiferencaEstoque", false, [] { return new TfrmGeraPlanilhasDiferencaEstoque(); }},
         {"frmDivergenciasMovimentoEstoque", false, [] { return new TfrmDivergenciasMovimentoEstoque(); }},
         {"frmMovimentosProdutoData", false, [] { return new TfrmMovimentosProdutoData(); }},
+        {"frmParRelResumoEstoqueDisponivel", false, [] { return new TfrmParRelResumoEstoqueDisponivel(); }},
+        {"frmParEstoqueArmazenagem", false, [] { return new TfrmParEstoqueArmazenagem(); }},
+        {"frmParPlanilhaEstoqueFisico", false, [] { return new TfrmParPlanilhaEstoqueFisico(); }},
         {"frmConsultaMovimentoEstoque", true, [] { return new TfrmConsultaMovimentoEstoque(); }},
         {"frmConsultaEstoqueAtual", true, [] { return new TfrmConsultaEstoqueAtual(); }},
         {"frmRecalcularEstoqueAtual", false, [] { return new TfrmRecalcularEstoqueAtual(); }},

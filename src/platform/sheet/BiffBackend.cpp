@@ -150,11 +150,24 @@ public:
                 const QByteArray tokens = compileBiffFormula(c.text);
                 b.u16(0x0006); b.u16(quint16(22 + tokens.size()));
                 b.u16(r); b.u16(col); b.u16(xf);
-                b.f64(toDouble(c.number)); // the cached result
+                if (c.textResult) {
+                    // A text result: type 0 (text, in the STRING record that
+                    // follows) or 3 (the empty text), marked by 0xFFFF on top.
+                    b.u16(c.result.isEmpty() ? 0x0003 : 0x0000); b.u16(0); b.u16(0); b.u16(0xFFFF);
+                } else {
+                    b.f64(toDouble(c.number)); // the cached result
+                }
                 b.u16(0x0000);             // flags
                 b.u32(0);                  // chn
                 b.u16(quint16(tokens.size()));
                 b.raw(tokens);
+                if (c.textResult && !c.result.isEmpty()) {
+                    // STRING: the text result, 16-bit characters (short enough for one record).
+                    b.u16(0x0207); b.u16(quint16(3 + 2 * c.result.size()));
+                    b.u16(quint16(c.result.size())); b.u8(0x01);
+                    for (QChar ch : c.result)
+                        b.u16(ch.unicode());
+                }
                 break;
             }
             }

@@ -68,7 +68,9 @@ struct CellData {
     int column = 0;
     Kind kind = Empty;
     QString text;                 // Text: the text; Formula: the formula with its "="
-    platform::db::Decimal number; // Number, Formula (its result)
+    platform::db::Decimal number; // Number, Formula (its result, unless textResult)
+    bool textResult = false;      // Formula: its result is the text `result`
+    QString result;
     QDate date;
     CellStyle style;
 };

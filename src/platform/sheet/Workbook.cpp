@@ -248,8 +248,13 @@ struct Workbook::Impl {
         case CellData::Text:
             characters = longestLine(c.text);
             break;
-        case CellData::Number:
         case CellData::Formula:
+            if (c.textResult) {
+                characters = longestLine(c.result);
+                break;
+            }
+            [[fallthrough]];
+        case CellData::Number:
             characters = numberWidth(c.number, c.style.numberFormat);
             break;
         case CellData::Date:
@@ -480,7 +485,19 @@ void Workbook::writeFormula(int row, int column, const QString& formula, const D
     c.kind = CellData::Formula;
     c.text = formula;
     c.number = result;
+    c.textResult = false;
+    c.result.clear();
     c.style.quotePrefix = false;
+}
+
+void Workbook::writeFormula(int row, int column, const QString& formula, const QString& result)
+{
+    if (result.size() > MaxFormulaText)
+        throw SheetError(QStringLiteral("O resultado da fórmula da linha %1, coluna %2 é longo demais.").arg(row).arg(column));
+    writeFormula(row, column, formula, Decimal());
+    CellData& c = d->cell(row, column);
+    c.textResult = true;
+    c.result = result;
 }
 
 void Workbook::setBold(int row, int column, bool bold) { d->cell(row, column).style.bold = bold; }

@@ -51,6 +51,8 @@ public:
     static constexpr int MaxTextLength = 32767;
     // Rows kept open for styles set after their values.
     static constexpr int KeptRows = 256;
+    // Longest text result a formula cell keeps.
+    static constexpr int MaxFormulaText = 255;
 
     Workbook();
     ~Workbook(); // closes without saving
@@ -89,6 +91,8 @@ public:
     // A formula in the spreadsheet's English notation ("=SUM(C2:C10)", "=B5-C5"),
     // stored with its result, which a reader shows until the file is recalculated.
     void writeFormula(int row, int column, const QString& formula, const platform::db::Decimal& result);
+    // The same for a formula whose result is a text (often the empty text "").
+    void writeFormula(int row, int column, const QString& formula, const QString& result);
 
     void setBold(int row, int column, bool bold = true);
     void setFontSize(int row, int column, int points);

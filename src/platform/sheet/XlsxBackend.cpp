@@ -191,7 +191,11 @@ public:
                 error = worksheet_write_number(sheet_, r, col, dateSerial(c.date), format);
                 break;
             case CellData::Formula:
-                error = worksheet_write_formula_num(sheet_, r, col, c.text.toUtf8().constData(), format, toDouble(c.number));
+                if (c.textResult)
+                    error = worksheet_write_formula_str(sheet_, r, col, c.text.toUtf8().constData(), format,
+                                                        xmlSafeUtf8(c.result).constData());
+                else
+                    error = worksheet_write_formula_num(sheet_, r, col, c.text.toUtf8().constData(), format, toDouble(c.number));
                 break;
             }
             if (error != LXW_NO_ERROR)

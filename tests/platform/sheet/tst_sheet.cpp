@@ -201,6 +201,8 @@ private slots:
     void hostileXls_data();
     void hostileXls();
     void formulaAnXlsCannotHoldIsRefusedAtOnce();
+    void formulaWithTextResult_data() { formats_data(); }
+    void formulaWithTextResult();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -780,6 +782,41 @@ void TestSheet::formulaAnXlsCannotHoldIsRefusedAtOnce()
     QCOMPARE(*reader.numericValue(2, 1), dec("-6"));
 }
 
+// A formula whose result is a text (the empty text of a count sheet's
+// adjustment columns): stored as text, read back as text, the cells after it intact.
+void TestSheet::formulaWithTextResult()
+{
+    QFETCH(FileFormat, format);
+    const QString file = path(QStringLiteral("formula-texto") + extension(format));
+    Workbook book;
+    book.add();
+    book.saveAs(file);
+    book.write(1, 1, QStringLiteral("Ração"));
+    book.writeFormula(2, 1, QStringLiteral("=A1"), QStringLiteral("Ração"));
+    book.writeFormula(2, 2, QStringLiteral("=A1"), QString());
+    book.writeNumber(2, 3, dec("2.5"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, book.writeFormula(3, 1, QStringLiteral("=A1"), QString(Workbook::MaxFormulaText + 1, u'x')));
+    book.autoFit();
+    book.save();
+    book.close();
+
+    WorkbookReader reader;
+    reader.open(file);
+    QCOMPARE(reader.cellText(2, 1), QStringLiteral("Ração"));
+    QVERIFY(!reader.isNumeric(2, 1));
+    QCOMPARE(reader.cellText(2, 2), QString());
+    QVERIFY(!reader.isNumeric(2, 2));
+    QCOMPARE(*reader.numericValue(2, 3), dec("2.5"));
+    reader.close();
+
+    const QJsonObject cells = dump(file).value(QStringLiteral("cells")).toObject();
+    const auto cell = [&](const char* ref) { return cells.value(QLatin1String(ref)).toObject(); };
+    QCOMPARE(cell("A2").value(QStringLiteral("formula")).toString(), QStringLiteral("=A1"));
+    QCOMPARE(cell("A2").value(QStringLiteral("value")).toString(), QStringLiteral("Ração"));
+    QCOMPARE(cell("B2").value(QStringLiteral("formula")).toString(), QStringLiteral("=A1"));
+    QCOMPARE(cell("B2").value(QStringLiteral("value")).toString(), QString());
+    QCOMPARE(cell("C2").value(QStringLiteral("value")).toDouble(), 2.5);
+}
 
 // Sheets one after the other: each its own rows from row 1, its own widths,
 // the first keeping its place (and the reader's attention).
