@@ -2646,6 +2646,8 @@ const std::vector<Screen>& screens()
          {{u("btnConfirmar"), u("QPushButton"), u("Gerar Planilha")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
         {u("frmMovimentosProdutoData"), u("Movimentos Físico e Contábil do Produto em uma Data"), false,
+         {{u("btnConfirmar"), u("QPushButton"), u("Gerar Planilha")},
+          {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
         {u("frmParRelResumoEstoqueDisponivel"), u("Relatório de Estoque Físico por Tipo de Estoque"), false,
          {{u("btnConfirmar"), u("QPushButton"), u("Gerar Arquivo Excel")},
           {u("btnFechar"), u("QPushButton"), u("Fechar")}}},
