@@ -6,7 +6,12 @@
 
 #include "support/JanelaDeTeste.h"
 
+#include "common/Relogio.h"
+#include "forms/PlanilhaExcel.h"
 #include "platform/report/PreviewDialog.h"
+#include "shell/TfrmClassePrincipal.h"
+
+#include <QCoreApplication>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +20,24 @@
 #include <optional>
 
 struct RelatoriosDeTeste : JanelaDeTeste {
+    // After each test: no preview hook left behind, every screen closed.
+    void fechaTelas()
+    {
+        platform::report::PreviewDialog::run = nullptr;
+        for (QMdiSubWindow* s : w->mdi->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+
+    // After the last test: the program's hooks and clock back to their own, the window gone.
+    void encerra()
+    {
+        TfrmClassePrincipal::mostraAviso = nullptr;
+        PlanilhaExcel::abreArquivo = nullptr;
+        DefineRelogio(nullptr);
+        desmontaJanela();
+    }
+
     template <class Tela>
     Tela* abre(const char* comando)
     {

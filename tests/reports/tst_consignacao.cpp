@@ -130,19 +130,8 @@ private slots:
         movimento({2026, 5, 5}, 4, 6, "-3", -1, std::nullopt);
     }
     void init() { avisos.clear(); }
-    void cleanup()
-    {
-        PreviewDialog::run = nullptr;
-        for (QMdiSubWindow* s : w->mdi->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
-    void cleanupTestCase()
-    {
-        TfrmClassePrincipal::mostraAviso = nullptr;
-        DefineRelogio(nullptr);
-        desmontaJanela();
-    }
+    void cleanup() { fechaTelas(); }
+    void cleanupTestCase() { encerra(); }
 
     void menuEntries_data()
     {

@@ -141,20 +141,8 @@ private slots:
         avisos.clear();
         abertos.clear();
     }
-    void cleanup()
-    {
-        PreviewDialog::run = nullptr;
-        for (QMdiSubWindow* s : w->mdi->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
-    void cleanupTestCase()
-    {
-        TfrmClassePrincipal::mostraAviso = nullptr;
-        PlanilhaExcel::abreArquivo = nullptr;
-        DefineRelogio(nullptr);
-        desmontaJanela();
-    }
+    void cleanup() { fechaTelas(); }
+    void cleanupTestCase() { encerra(); }
 
     void screenFromMenu()
     {

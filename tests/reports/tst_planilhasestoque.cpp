@@ -266,18 +266,10 @@ private slots:
     }
     void cleanup()
     {
-        for (QMdiSubWindow* s : w->mdi->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
+        fechaTelas();
         QVERIFY(!frmProgresso);
     }
-    void cleanupTestCase()
-    {
-        TfrmClassePrincipal::mostraAviso = nullptr;
-        PlanilhaExcel::abreArquivo = nullptr;
-        DefineRelogio(nullptr);
-        desmontaJanela();
-    }
+    void cleanupTestCase() { encerra(); }
 
     void menuEntries_data()
     {

@@ -185,19 +185,8 @@ private slots:
     {
         avisos.clear();
     }
-    void cleanup()
-    {
-        PreviewDialog::run = nullptr;
-        for (QMdiSubWindow* s : w->mdi->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
-    void cleanupTestCase()
-    {
-        TfrmClassePrincipal::mostraAviso = nullptr;
-        DefineRelogio(nullptr);
-        desmontaJanela();
-    }
+    void cleanup() { fechaTelas(); }
+    void cleanupTestCase() { encerra(); }
 
     void menuEntries_data()
     {
