@@ -235,14 +235,7 @@ TfrmAgendaTarefas::TfrmAgendaTarefas(QWidget* parent) : TfrmCadastroPadrao(paren
     static_cast<QVBoxLayout*>(layout())->addLayout(botoes);
 
     // Refusals end the click quietly, whoever dispatches it; other errors go on to the handler.
-    auto acao = [this](void (TfrmAgendaTarefas::*f)()) {
-        return [this, f] {
-            try {
-                (this->*f)();
-            } catch (const platform::Abort&) {
-            }
-        };
-    };
+    auto acao = [this](void (TfrmAgendaTarefas::*f)()) { return [this, f] { platform::runIgnoringAbort([this, f] { (this->*f)(); }); }; };
     connect(BtnTarefaIniciada, &QPushButton::clicked, this, acao(&TfrmAgendaTarefas::BtnTarefaIniciadaClick));
     connect(BtnTarefaConcluida, &QPushButton::clicked, this, acao(&TfrmAgendaTarefas::BtnTarefaConcluidaClick));
     connect(BtnCancelarInicio, &QPushButton::clicked, this, acao(&TfrmAgendaTarefas::BtnCancelarInicioClick));

@@ -139,14 +139,7 @@ TfrmCorreioInterno::TfrmCorreioInterno(QWidget* parent) : TfrmCadastroPadrao(par
     static_cast<QVBoxLayout*>(layout())->addLayout(botoes);
 
     // Refusals end the click quietly, whoever dispatches it; other errors go on to the handler.
-    auto acao = [this](void (TfrmCorreioInterno::*f)()) {
-        return [this, f] {
-            try {
-                (this->*f)();
-            } catch (const platform::Abort&) {
-            }
-        };
-    };
+    auto acao = [this](void (TfrmCorreioInterno::*f)()) { return [this, f] { platform::runIgnoringAbort([this, f] { (this->*f)(); }); }; };
     connect(btnMensagemRecebida, &QPushButton::clicked, this, acao(&TfrmCorreioInterno::btnMensagemRecebidaClick));
     connect(BitBtn4, &QPushButton::clicked, this, acao(&TfrmCorreioInterno::BitBtn4Click));
     connect(BitBtn5, &QPushButton::clicked, this, acao(&TfrmCorreioInterno::BitBtn5Click));

@@ -64,17 +64,6 @@ private:
     MemDataSet* ds_;
 };
 
-// Runs a button's action: a refusal ends it quietly, anything else reaches the
-// application's error handler.
-template <class F>
-void acao(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Abort&) {
-    }
-}
-
 } // namespace
 
 TfrmCapturaPedidoEmbalagem::TfrmCapturaPedidoEmbalagem(std::int64_t idEmbalagem, std::int64_t idDestinatario, QWidget* parent)
@@ -160,10 +149,10 @@ TfrmCapturaPedidoEmbalagem::TfrmCapturaPedidoEmbalagem(std::int64_t idEmbalagem,
     btnCancelar->setEnabled(false);
     btnExcluirItem->setEnabled(false);
 
-    connect(btnCapturar, &QPushButton::clicked, this, [this] { acao([this] { btnCapturarClick(); }); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { acao([this] { btnCancelarClick(); }); });
-    connect(btnExcluirItem, &QPushButton::clicked, this, [this] { acao([this] { btnExcluirItemClick(); }); });
-    connect(btnSalvar, &QPushButton::clicked, this, [this] { acao([this] { btnSalvarClick(); }); });
+    connect(btnCapturar, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnCapturarClick(); }); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnCancelarClick(); }); });
+    connect(btnExcluirItem, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnExcluirItemClick(); }); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnSalvarClick(); }); });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
 
     // The quantity mask of the settings.
@@ -201,7 +190,7 @@ bool TfrmCapturaPedidoEmbalagem::eventFilter(QObject* obj, QEvent* ev)
         // The cell editor is part of the grid: only a focus going elsewhere counts.
         QWidget* agora = QApplication::focusWidget();
         if (!(agora && DBGrid1->isAncestorOf(agora)))
-            acao([this] { DBGrid1Exit(); });
+            platform::runIgnoringAbort([this] { DBGrid1Exit(); });
     }
     return QDialog::eventFilter(obj, ev);
 }

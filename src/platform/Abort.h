@@ -12,4 +12,15 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
+// Runs an action of a button or control: a refusal (its message already shown)
+// ends it quietly; any other error goes on to the caller's error handler.
+template <class F>
+void runIgnoringAbort(F&& action)
+{
+    try {
+        action();
+    } catch (const Abort&) {
+    }
+}
+
 } // namespace platform

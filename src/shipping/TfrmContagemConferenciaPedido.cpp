@@ -77,17 +77,6 @@ void numaTransacao(F&& escreve)
     }
 }
 
-// Runs a button's action: a refusal ends it quietly, anything else reaches
-// the application's error handler.
-template <class F>
-void executaAcao(F&& acao)
-{
-    try {
-        acao();
-    } catch (const platform::Abort&) {
-    }
-}
-
 // The connection INI's folder, as a path of this machine.
 QString PastaConexao()
 {
@@ -267,13 +256,13 @@ TfrmContagemConferenciaPedido::TfrmContagemConferenciaPedido(QWidget* parent) : 
     setTabOrder(btnRecontagemProduto, btnProdutoNaoConfere);
     setTabOrder(btnProdutoNaoConfere, btnEncerrarContagem);
 
-    connect(mskCodigoProduto, &QLineEdit::returnPressed, this, [this] { executaAcao([this] { mskCodigoProdutoEnter(); }); });
-    connect(btnProdutoConfere, &QPushButton::clicked, this, [this] { executaAcao([this] { btnProdutoConfereClick(); }); });
-    connect(btnRecontagemProduto, &QPushButton::clicked, this, [this] { executaAcao([this] { btnRecontagemProdutoClick(); }); });
-    connect(btnProdutoNaoConfere, &QPushButton::clicked, this, [this] { executaAcao([this] { btnProdutoNaoConfereClick(); }); });
-    connect(btnEncerrarContagem, &QPushButton::clicked, this, [this] { executaAcao([this] { btnEncerrarContagemClick(); }); });
-    connect(btnAbrirAnexo, &QPushButton::clicked, this, [this] { executaAcao([this] { btnAbrirAnexoClick(); }); });
-    connect(btnMostrarFotoProduto, &QPushButton::clicked, this, [this] { executaAcao([this] { btnMostrarFotoProdutoClick(); }); });
+    connect(mskCodigoProduto, &QLineEdit::returnPressed, this, [this] { platform::runIgnoringAbort([this] { mskCodigoProdutoEnter(); }); });
+    connect(btnProdutoConfere, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnProdutoConfereClick(); }); });
+    connect(btnRecontagemProduto, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnRecontagemProdutoClick(); }); });
+    connect(btnProdutoNaoConfere, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnProdutoNaoConfereClick(); }); });
+    connect(btnEncerrarContagem, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnEncerrarContagemClick(); }); });
+    connect(btnAbrirAnexo, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnAbrirAnexoClick(); }); });
+    connect(btnMostrarFotoProduto, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnMostrarFotoProdutoClick(); }); });
 
     resize(620, 470);
     setFixedSize(sizeHint().expandedTo(QSize(620, 470)));

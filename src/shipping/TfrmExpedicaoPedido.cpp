@@ -32,17 +32,6 @@ namespace {
 // As wide as MOV_NF_EXPEDICAO.CD_RASTREAMENTO.
 constexpr int TamanhoCodigo = 13;
 
-// Runs a button's action: a refusal ends it quietly, anything else reaches
-// the application's error handler.
-template <class F>
-void executaAcao(F&& acao)
-{
-    try {
-        acao();
-    } catch (const platform::Abort&) {
-    }
-}
-
 // A dataset of the screen on the main window's default transaction.
 DataSet* consulta(QObject* dono, const QString& nome, const QString& sql)
 {
@@ -191,12 +180,12 @@ TfrmExpedicaoPedido::TfrmExpedicaoPedido(QWidget* parent) : TfrmParametroProcess
         mskRastreamento->setText(maiusculas);
         mskRastreamento->setCursorPosition(cursor);
     });
-    connect(mskRastreamento, &QLineEdit::returnPressed, this, [this] { executaAcao([this] { btnConfirmarMovimentoClick(); }); });
-    connect(btnConfirmarMovimento, &QPushButton::clicked, this, [this] { executaAcao([this] { btnConfirmarMovimentoClick(); }); });
-    connect(btnIncluirExpedicao, &QPushButton::clicked, this, [this] { executaAcao([this] { btnIncluirExpedicaoClick(); }); });
-    connect(btnCancelarExpedicao, &QPushButton::clicked, this, [this] { executaAcao([this] { btnCancelarExpedicaoClick(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { executaAcao([this] { BitBtn2Click(); }); });
-    connect(pc, &QTabWidget::currentChanged, this, [this](int pagina) { executaAcao([this, pagina] { pcChange(pagina); }); });
+    connect(mskRastreamento, &QLineEdit::returnPressed, this, [this] { platform::runIgnoringAbort([this] { btnConfirmarMovimentoClick(); }); });
+    connect(btnConfirmarMovimento, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnConfirmarMovimentoClick(); }); });
+    connect(btnIncluirExpedicao, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnIncluirExpedicaoClick(); }); });
+    connect(btnCancelarExpedicao, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnCancelarExpedicaoClick(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { BitBtn2Click(); }); });
+    connect(pc, &QTabWidget::currentChanged, this, [this](int pagina) { platform::runIgnoringAbort([this, pagina] { pcChange(pagina); }); });
 
     resize(640, 420);
 }

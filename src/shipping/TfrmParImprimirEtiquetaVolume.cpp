@@ -32,16 +32,6 @@ DBLookupComboBox* lookup(QWidget* pai, const char* nome, DataSet* lista, const c
     return c;
 }
 
-// Runs a button's command; the silent abort after a refusal ends it quietly.
-template <typename F>
-void semAbort(F comando)
-{
-    try {
-        comando();
-    } catch (const platform::Abort&) {
-    }
-}
-
 } // namespace
 
 TfrmParImprimirEtiquetaVolume::TfrmParImprimirEtiquetaVolume(QWidget* parent) : TfrmParametroProcessamento(parent)
@@ -68,8 +58,8 @@ TfrmParImprimirEtiquetaVolume::TfrmParImprimirEtiquetaVolume(QWidget* parent) : 
     btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), pnlBotoes);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     static_cast<QHBoxLayout*>(pnlBotoes->layout())->insertWidget(1, btnVisualizar);
-    connect(btnConfirmar, &QPushButton::clicked, this, [this] { semAbort([this] { btnConfirmarClick(); }); });
-    connect(btnVisualizar, &QPushButton::clicked, this, [this] { semAbort([this] { btnVisualizarClick(); }); });
+    connect(btnConfirmar, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnConfirmarClick(); }); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnVisualizarClick(); }); });
     resize(420, 170);
 }
 

@@ -43,16 +43,6 @@ using platform::db::Value;
 
 namespace {
 
-// Runs a command of the screen; a refusal (its message shown) ends it quietly.
-template <typename F>
-void semAbort(F comando)
-{
-    try {
-        comando();
-    } catch (const platform::Abort&) {
-    }
-}
-
 // The partial transfer's first checks carry a caption of their own.
 const QString TituloParcial = QStringLiteral("Aviso do Ssitema");
 
@@ -148,9 +138,9 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn && aoEntrar)
-            semAbort(aoEntrar);
+            platform::runIgnoringAbort(aoEntrar);
         else if (e->type() == QEvent::FocusOut && aoSair)
-            semAbort(aoSair);
+            platform::runIgnoringAbort(aoSair);
         else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && aoEnter) {
@@ -396,13 +386,13 @@ TfrmTranferenciaArmazenagem::TfrmTranferenciaArmazenagem(QWidget* parent) : Tfrm
     connect(chkParcial, &QCheckBox::toggled, gbParcial, &QWidget::setEnabled);
     connect(pgcTransferencia, &QTabWidget::currentChanged, this, [this](int pagina) {
         if (pagina == 1)
-            semAbort([this] { PropoeParcial(); });
+            platform::runIgnoringAbort([this] { PropoeParcial(); });
     });
     connect(grdLocaisProduto, &DBGrid::doubleClicked, this, [this] { grdLocaisProdutoDblClick(); });
-    connect(btnConsultarEstoque, &QPushButton::clicked, this, [this] { semAbort([this] { btnConsultarEstoqueClick(); }); });
+    connect(btnConsultarEstoque, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnConsultarEstoqueClick(); }); });
     connect(btnPermitirAlterar, &QPushButton::clicked, this, [this] { btnPermitirAlterarClick(); });
     connect(chkAlterarProduto, &QCheckBox::clicked, this, [this] { chkAlterarProdutoClick(); });
-    connect(btnImprimirEtiqueta, &QPushButton::clicked, this, [this] { semAbort([this] { btnImprimirEtiquetaClick(); }); });
+    connect(btnImprimirEtiqueta, &QPushButton::clicked, this, [this] { platform::runIgnoringAbort([this] { btnImprimirEtiquetaClick(); }); });
     connect(btnConfirmarTransferencia, &QPushButton::clicked, this, [this] { btnConfirmarTransferenciaClick(); });
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { NovaTransferencia(); });
     resize(760, 560);
@@ -776,7 +766,7 @@ void TfrmTranferenciaArmazenagem::btnConfirmarTransferenciaClick()
         ~Reabilita() { b->setEnabled(h); }
     } reabilita{btnConfirmarTransferencia, habilitado};
     // A refusal ends here; any other error goes on to the application's handler.
-    semAbort([this] { confirma(); });
+    platform::runIgnoringAbort([this] { confirma(); });
 }
 
 namespace {
