@@ -59,6 +59,7 @@ class TestExpedicao : public QObject, public JanelaDeTeste {
     Q_OBJECT
 
     QStringList avisos; // what the warning window showed
+    bool exclusaoRecusada = false; // a test made the server refuse deleting batch 99
 
     void outra(const QString& sql) { fx->execElsewhere(sql); }
     qint64 conta(const QString& sql) { return fx->valueElsewhere(sql).toInteger(); }
@@ -160,6 +161,7 @@ private slots:
         outra("create exception E_FASE_RECUSADA 'fase recusada'");
         outra("create trigger MOV_NF_COMERCIO_TESTE for MOV_NF_COMERCIO before update as begin"
               " if (new.ID_NF_COMERCIO = 77 and new.ID_SITUACAO_ORCAMENTO = -6) then exception E_FASE_RECUSADA; end");
+        outra("create exception E_EXPEDICAO_RECUSADA 'exclusão recusada'");
     }
     void init()
     {
@@ -177,6 +179,10 @@ private slots:
         for (QMdiSubWindow* s : w->mdi->subWindowList())
             s->close();
         QCoreApplication::processEvents();
+        if (exclusaoRecusada) {
+            outra("drop trigger MOV_EXPEDICAO_TESTE");
+            exclusaoRecusada = false;
+        }
     }
     void cleanupTestCase()
     {
@@ -498,6 +504,32 @@ private slots:
         QCOMPARE(t->IBQ_Expedicao->recordCount(), sim ? 1 : 2);
         QCOMPARE(fase(10), -6);
         QCOMPARE(logs(), 0);
+    }
+
+    // Freeing the volumes and deleting the batch are one unit: a refused delete
+    // leaves the volumes in their batch.
+    void cancelamentoRecusadoNaoLiberaVolumes()
+    {
+        // The server refuses deleting batch 99, after its volumes were freed.
+        outra("create trigger MOV_EXPEDICAO_TESTE for MOV_EXPEDICAO before delete as begin"
+              " if (old.ID_EXPEDICAO = 99) then exception E_EXPEDICAO_RECUSADA; end");
+        exclusaoRecusada = true;
+        expedicao(99);
+        pedido(10, 1001, -6);
+        volume(10, Livre, 99);
+        volume(10, Livre2, 99);
+        RecordingMessages msgs;
+        msgs.answer(Messages::Answer::Yes);
+        TfrmExpedicaoPedido* t = abre();
+        QVERIFY(t);
+        seleciona(t, 99);
+        w->Executa([t] { t->btnCancelarExpedicaoClick(); });
+        QCOMPARE(msgs.texts(), QStringList{"Deseja excluir esta Expedição?"});
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains("E_EXPEDICAO_RECUSADA") || avisos.first().contains("exclusão recusada"),
+                 qPrintable(avisos.first()));
+        QCOMPARE(conta("select count(*) from MOV_EXPEDICAO where ID_EXPEDICAO = 99"), 1);
+        QCOMPARE(conta("select count(*) from MOV_NF_EXPEDICAO where ID_EXPEDICAO = 99"), 2);
     }
 
     // ------------------------------------------------------------ printing
